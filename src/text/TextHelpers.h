@@ -1,0 +1,42 @@
+// Text helpers shared by every layer. Texts are byte strings (no character-set
+// conversion); positions count from 1; case changes touch only a-z and A-Z.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// blank ! ( ) , . / : ; < > ?  -- the word starts for capitalisation.
+inline constexpr std::string_view WordDelimiters = " !(),./:;<>?";
+
+std::string TrimLeftSpaces(std::string_view text);
+std::string TrimRightSpaces(std::string_view text);
+std::string TrimSpaces(std::string_view text);
+// Cuts at the first zero character, then removes trailing blanks and zeros.
+std::string TrimRightValue(std::string_view text);
+std::string TrimValue(std::string_view text);
+
+std::string AlignLeft(std::string_view text, int width, char pad);
+std::string AlignRight(std::string_view text, int width, char pad);
+std::string AlignCenter(std::string_view text, int width, char pad);
+
+// Position (from 1) of the first occurrence at or after start; 0 when none.
+int PosFrom(std::string_view text, std::string_view search, int start);
+int FieldCount(std::string_view text, std::string_view delimiters);
+std::string ExtractField(int n, std::string_view text, std::string_view delimiters);
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
+int CountChar(std::string_view text, char c, bool caseSensitive);
+std::string CapitalizeWords(std::string_view text, std::string_view delimiters);
+std::string CapitalizeFirst(std::string_view text);
+bool IsNumberText(std::string_view text);
+std::string ChooseText(bool flag, std::string_view a, std::string_view b);
+// Finds the last '.' of the name; found when no path separator stands in the
+// 64 characters after it. dotPos gets its position (from 1).
+bool HasExtension(std::string_view fileName, int& dotPos);
+std::string ChangeExtension(std::string_view fileName, std::string_view extension);
+std::string SecondsToHMS(long long seconds);
+
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+// Compares two texts as UpperCase would see them: <0, 0, >0.
+int CompareTextNoCase(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
