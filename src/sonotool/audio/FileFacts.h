@@ -1,0 +1,84 @@
+// Facts about a file as it lies on disk: the drives (mounted file systems),
+// their types and volume labels, relocation of moved files, short names and
+// the packed DOS date-time.
+#pragma once
+
+#include "sonotool/audio/MPEGAudio.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using TDateTime = double;  // days since 30 December 1899; the fraction is the time of day
+
+// Drive types, numbered as the platform's drive query numbers them.
+enum TDriveType : int {
+    DriveUnknown = 0,
+    DriveNoRootDir = 1,
+    DriveRemovable = 2,
+    DriveFixed = 3,
+    DriveRemote = 4,
+    DriveCDROM = 5,
+    DriveRAMDisk = 6,
+};
+// A drive-type mask holds bit (type - 2) for each type that counts.
+inline constexpr int DriveTypeBit(int type) { return type >= 2 ? 1 << (type - 2) : 0; }
+// Fixed, remote, CD-ROM and RAM disk: the drives searched to relocate a file.
+inline constexpr int RelocationDriveMask = 30;
+
+// Where drives come from. A drive is a mounted file system; its root is the
+// mount point with a trailing '/'. Tests install their own source.
+class TDriveSource {
+public:
+    virtual ~TDriveSource() = default;
+    // The roots of all drives, sorted by mount point.
+    virtual std::vector<std::string> Roots() = 0;
+    virtual int DriveType(const std::string& root) = 0;
+    // The volume label of the drive; empty when it has none or cannot be read.
+    virtual std::string Label(const std::string& root) = 0;
+};
+
+// The drives of this system, from /proc/self/mountinfo, /sys and /dev/disk/by-label.
+TDriveSource& SystemDriveSource();
+// Installs a source (nullptr: the system's) and returns the previous one.
+TDriveSource* SetDriveSource(TDriveSource* source);
+TDriveSource& CurrentDriveSource();
+
+std::vector<std::string> LogicalDrives();
+int DriveTypeOf(const std::string& root);
+// The label of the drive that holds path (the longest root that is a prefix of
+// it, up to its first zero byte); empty for a path that does not begin with '/'.
+std::string VolumeLabelOf(std::string_view path);
+// The root of a drive carrying label, searched from the last drive to the
+// first among the types in mask; empty when none.
+std::string FindDriveByLabel(std::string_view label, int mask);
+
+// The absolute form of a name: resolved against the current directory and
+// lexically normalised (symbolic links stay). A name with a drive prefix
+// ("X:" at the start) stays as it stands.
+std::string AbsoluteFileName(std::string_view name);
+// Where the file of the record is now: its absolute name when that exists,
+// else the name moved to the drive that carries the record's VolumeLabel.
+std::string ResolvedFileName(const TMPEGAudio& audio);
+// The folder of FileName followed by an 8+3 alias of its last component, or
+// "Error converting long filename to short." when the file does not exist.
+std::string ShortFileName(const TMPEGAudio& audio);
+std::string ShortNameAlias(std::string_view name);
+// FileDate decoded; 0 when FileDate is 0 or no valid date and time.
+TDateTime FileDateTime(const TMPEGAudio& audio);
+// VolumeLabel := the first 20 bytes of label.
+void SetVolumeLabel(TMPEGAudio& audio, std::string_view label);
+
+// Packed DOS date-time (bits 25-31 year - 1980, 21-24 month, 16-20 day,
+// 11-15 hour, 5-10 minute, 0-4 seconds / 2).
+std::int32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second);
+// Decodes a packed DOS date-time; false when it is not a valid date and time.
+bool DecodeDosDateTime(std::int32_t packed, TDateTime& value);
+// Last-write time (local) and attribute bits of a file, as Read stores them.
+// A time before 1980 gives 1 January 1980 00:00:00, after 2107 the last DOS moment.
+struct TFileFacts {
+    std::int32_t FileDate = 0;
+    std::uint16_t FileAttr = 0;
+};
+TFileFacts FileFactsOf(const std::string& path);
