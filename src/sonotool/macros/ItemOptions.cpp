@@ -1,0 +1,121 @@
+#include "sonotool/macros/ItemOptions.h"
+
+#include "sonotool/macros/MacroDefinitions.h"
+#include "text/TextHelpers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+TItemFields SplitItemFields(std::string_view inner)
+{
+    TItemFields fields;
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < fields.Field.size(); ++n) {
+        const std::size_t comma = inner.find(',', pos);
+        if (comma == std::string_view::npos) {
+            fields.Field[n] = inner.substr(pos);
+            break;
+        }
+        fields.Field[n] = inner.substr(pos, comma - pos);
+        pos = comma + 1;
+    }
+    return fields;
+}
+
+std::string_view TrimValueView(std::string_view text)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string_view TrimSpacesView(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+int ParseItemLength(std::string_view field)
+{
+    if (!field.empty() && field.front() == '+') {
+        field.remove_prefix(1);
+        if (!field.empty() && field.front() == '-')
+            return -1;
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size())
+        return -1;
+    return value;
+}
+
+char FirstUpper(std::string_view field)
+{
+    if (field.empty())
+        return 0;
+    const char c = field.front();
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+namespace {
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
+void Capitalize(char* text, std::size_t length, char capitalization)
+{
+    switch (capitalization) {
+    case 'U':
+        std::transform(text, text + length, text, Upper);
+        break;
+    case 'L':
+        std::transform(text, text + length, text, Lower);
+        break;
+    case 'C':
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i == 0 || WordDelimiters.find(text[i - 1]) != std::string_view::npos)
+                text[i] = Upper(text[i]);
+        }
+        break;
+    case 'F':
+        if (length > 0)
+            text[0] = Upper(text[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppendFitted(std::string& out, std::string_view value, int width, char align, char pad)
+{
+    if (width < 0 || (align != 'L' && align != 'R' && align != 'C')) {
+        out.append(value);
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (w <= value.size()) {
+        out.append(value.substr(0, w));
+        return;
+    }
+    // Padding stops at MaxItemWidth characters, so "%FN,L,2000000000%" cannot
+    // ask for gigabytes.
+    const std::size_t padded = std::max(value.size(), std::min(w, static_cast<std::size_t>(MaxItemWidth)));
+    const std::size_t fill = padded - value.size();
+    std::size_t left = 0;
+    if (align == 'R')
+        left = fill;
+    else if (align == 'C')
+        left = fill / 2;
+    out.append(left, pad);
+    out.append(value);
+    out.append(fill - left, pad);
+}

@@ -1,0 +1,225 @@
+#include "sonotool/macros/MacroDefinitions.h"
+
+#include "sonotool/macros/ItemOptions.h"
+#include "text/TextHelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+TMacroDefinitions MacroDefinitions;
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// What an expansion in progress needs to know about itself: which composite
+// items are open (to stop a macro that names itself), how many composites the
+// current top-level item has expanded, and one value buffer per nesting
+// level, reused from item to item so that expanding does not allocate.
+struct TExpansionState {
+    int depth = 0;
+    int composites = 0;
+    std::array<int, MaxMacroNesting> open{};
+    std::array<std::string, MaxMacroNesting + 1> values;
+};
+
+TExpansionState& State()
+{
+    thread_local TExpansionState state;
+    return state;
+}
+
+// The character item: the name read as a decimal integer modulo 256; a name
+// that is no valid 32-bit integer (a point in it, too many digits) and the
+// code 0 give the character with code 1.
+char CharacterItem(std::string_view name)
+{
+    std::int32_t code = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), code);
+    if (error != std::errc() || end != name.data() + name.size())
+        return 1;
+    code %= 256;
+    return code == 0 ? char(1) : static_cast<char>(static_cast<unsigned char>(code));
+}
+
+void TrimValueInPlace(std::string& value)
+{
+    const std::string_view trimmed = TrimValueView(value);
+    const std::size_t start = static_cast<std::size_t>(trimmed.data() - value.data());
+    value.erase(start + trimmed.size());
+    value.erase(0, start);
+}
+
+} // namespace
+
+std::size_t TMacroDefinitions::NoCaseHash::operator()(std::string_view text) const
+{
+    // FNV-1a over the upper-case bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(Upper(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TMacroDefinitions::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+int TMacroDefinitions::AddMacro(std::string shortName, std::string longName, std::int32_t length,
+                                char align, char capitalization, std::string description,
+                                std::string category, TMacroKind kind, TMacroEvaluator evaluator,
+                                std::string contents)
+{
+    const int index = Count();
+    // Later definitions take over a name, so the index always points at the
+    // last definition that carries it.
+    index_.insert_or_assign(UpperCase(shortName), index);
+    index_.insert_or_assign(UpperCase(longName), index);
+    macros_.push_back(TMacro{std::move(shortName), std::move(longName), length, align, capitalization,
+                             std::move(description), std::move(category), kind, std::move(evaluator),
+                             std::move(contents)});
+    return index;
+}
+
+int TMacroDefinitions::FindMacro(std::string_view name) const
+{
+    const auto found = index_.find(name);
+    return found == index_.end() ? -1 : found->second;
+}
+
+void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_t length)
+{
+    TMacro& macro = macros_.at(static_cast<std::size_t>(index));
+    macro.Evaluator = std::move(evaluator);
+    macro.Length = length;
+}
+
+std::string TMacroDefinitions::ExpandText(std::string_view style, const TMPEGAudio& record) const
+{
+    std::string out;
+    AppendText(out, style, record);
+    return out;
+}
+
+std::string TMacroDefinitions::ExpandItem(std::string_view item, const TMPEGAudio& record) const
+{
+    std::string out;
+    if (!AppendItem(out, item, record))
+        out.assign(item);
+    return out;
+}
+
+void TMacroDefinitions::AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const
+{
+    ScanStyle(out, style, [&](std::string_view item) {
+        if (!AppendItem(out, item, record))
+            out.append(item);
+    });
+}
+
+bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, const TMPEGAudio& record) const
+{
+    if (item.size() < 2)
+        return false;
+    TExpansionState& state = State();
+    if (state.depth == 0)
+        state.composites = 0;
+    std::string& value = state.values[static_cast<std::size_t>(state.depth)];
+    value.clear();
+
+    const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
+    const std::string_view name = TrimValueView(fields.Field[0]);
+    if (name.empty()) {
+        out.push_back(ItemDelimiter);
+        return true;
+    }
+
+    // Defaults of the items the expander knows by itself.
+    int defaultLength = 1;
+    char defaultAlign = 'L';
+    char defaultCaps = 'N';
+    const NoCaseEqual same;
+    if (IsNumberText(name)) {
+        value.push_back(CharacterItem(name));
+    } else if (same(name, "NEWLINE") || same(name, "NL")) {
+        value.assign("\r\n");
+        defaultLength = 2;
+    } else if (same(name, "SOFTNEWLINE") || same(name, "#")) {
+        defaultLength = 0;
+    } else if (same(name, "TAB") || same(name, "TB")) {
+        value.push_back('\t');
+    } else {
+        const int index = FindMacro(name);
+        if (index < 0)
+            return false;
+        const TMacro& macro = macros_[static_cast<std::size_t>(index)];
+        defaultLength = macro.Length;
+        defaultAlign = macro.Align;
+        defaultCaps = macro.Capitalization;
+        switch (macro.Kind) {
+        case mkFile:
+        case mkSystem:
+            if (macro.Evaluator)
+                macro.Evaluator(record, value);
+            TrimValueInPlace(value);
+            break;
+        case mkComposite: {
+            const auto openEnd = state.open.begin() + state.depth;
+            if (state.depth >= MaxMacroNesting || state.composites >= MaxCompositeExpansions
+                || std::find(state.open.begin(), openEnd, index) != openEnd) {
+                // Left without options, so that a zero default length cannot hide it.
+                out.append(RecursiveItemText);
+                return true;
+            }
+            ++state.composites;
+            state.open[static_cast<std::size_t>(state.depth)] = index;
+            ++state.depth;
+            AppendText(value, macro.Contents, record);
+            --state.depth;
+            break;
+        }
+        case mkSpecial:
+            // Only placeholders such as "nnn" get here; the special names
+            // above are handled before the registry is asked.
+            value.assign(UpperCase(name));
+            value.append("is NoExec Item!");
+            defaultLength = static_cast<int>(value.size());
+            break;
+        default:
+            return false;
+        }
+    }
+
+    int length = ParseItemLength(TrimValueView(fields.Field[2]));
+    char align = FirstUpper(TrimValueView(fields.Field[1]));
+    if (!IsAlignLetter(align)) {
+        align = defaultAlign;
+        length = 0;
+    }
+    const std::string_view padField = TrimValueView(fields.Field[3]);
+    const char pad = padField.empty() ? ' ' : padField.front();
+    char caps = FirstUpper(TrimValueView(fields.Field[4]));
+    if (!IsCapsLetter(caps))
+        caps = defaultCaps;
+
+    Capitalize(value.data(), value.size(), caps);
+    if (length == 0)
+        length = defaultLength;
+    AppendFitted(out, value, length, align, pad);
+    return true;
+}
+
+bool CheckItemSyntax(std::string_view style)
+{
+    return CountChar(style, TMacroDefinitions::ItemDelimiter, true) % 2 == 0;
+}
