@@ -1,0 +1,422 @@
+#include "text/IniFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Names and values never carry a line break into the file.
+std::string OneLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Decimal with optional sign, or hexadecimal after 0x, 0X or $ (a hexadecimal
+// value fills the 32 bits as written, so $FFFFFFFF is -1). False when the text
+// is anything else or out of range.
+bool ParseInteger(std::string_view text, int& result)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::int64_t value = 0;
+    if (text.starts_with("0x") || text.starts_with("0X") || text.starts_with("$")) {
+        text.remove_prefix(text.front() == '$' ? 1 : 2);
+        if (text.empty() || text.size() > 8)
+            return false;
+        std::uint32_t bits = 0;
+        for (char c : text) {
+            int digit = HexDigit(c);
+            if (digit < 0)
+                return false;
+            bits = bits * 16 + static_cast<std::uint32_t>(digit);
+        }
+        value = static_cast<std::int32_t>(bits);
+    } else {
+        if (text.empty())
+            return false;
+        for (char c : text) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+            if (value > std::int64_t{INT32_MAX} + 1)
+                return false;
+        }
+    }
+    if (negative)
+        value = -value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return false;
+    result = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+TBINIFile::TBINIFile(std::string fileName) : fileName_(std::move(fileName))
+{
+    std::error_code ec;
+    if (fileName_.empty() || !fs::exists(fileName_, ec))
+        return;
+    std::ifstream in(fileName_, std::ios::binary);
+    if (!in || fs::is_directory(fileName_, ec)) {
+        loadFailed_ = true;
+        return;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        loadFailed_ = true;
+        return;
+    }
+    Parse(text);
+}
+
+TBINIFile TBINIFile::FromText(std::string fileName, std::string_view text)
+{
+    TBINIFile ini;
+    ini.fileName_ = std::move(fileName);
+    ini.Parse(text);
+    return ini;
+}
+
+void TBINIFile::Parse(std::string_view text)
+{
+    preamble_.clear();
+    sections_.clear();
+    if (text.starts_with("\xEF\xBB\xBF"))  // a UTF-8 mark some editors add
+        text.remove_prefix(3);
+
+    std::size_t pos = 0;
+    bool endSeen = false;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        std::string_view raw = text.substr(pos, end == std::string_view::npos ? end : end - pos);
+        if (end == std::string_view::npos) {
+            pos = text.size();
+        } else {
+            std::size_t breakLength = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+            if (!endSeen) {
+                lineEnd_ = std::string(text.substr(end, breakLength));
+                endSeen = true;
+            }
+            pos = end + breakLength;
+        }
+
+        std::string_view trimmed = TrimBlanks(raw);
+        std::size_t close = trimmed.find(']');
+        if (trimmed.starts_with("[") && close != std::string_view::npos) {
+            Section section;
+            section.header = std::string(raw);
+            section.name = std::string(TrimBlanks(trimmed.substr(1, close - 1)));
+            sections_.push_back(std::move(section));
+            continue;
+        }
+        Line line;
+        line.raw = std::string(raw);
+        std::size_t eq = raw.find('=');
+        if (eq != std::string_view::npos && !trimmed.starts_with(";")) {
+            line.key = std::string(TrimBlanks(raw.substr(0, eq)));
+            line.isKey = !line.key.empty();
+        }
+        if (sections_.empty())
+            preamble_.push_back(std::move(line.raw));
+        else
+            sections_.back().lines.push_back(std::move(line));
+    }
+}
+
+const TBINIFile::Section* TBINIFile::FindSection(std::string_view name) const
+{
+    for (const Section& section : sections_)
+        if (SameName(section.name, name))
+            return &section;
+    return nullptr;
+}
+
+TBINIFile::Section* TBINIFile::FindSection(std::string_view name)
+{
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+const TBINIFile::Line* TBINIFile::FindKey(const Section& section, std::string_view key)
+{
+    for (const Line& line : section.lines)
+        if (line.isKey && SameName(line.key, key))
+            return &line;
+    return nullptr;
+}
+
+std::string TBINIFile::ReadString(std::string_view section, std::string_view key,
+                                  std::string_view defaultValue) const
+{
+    const Section* s = FindSection(section);
+    const Line* line = s ? FindKey(*s, key) : nullptr;
+    if (!line)
+        return std::string(defaultValue);
+    std::string_view value = TrimBlanks(std::string_view(line->raw).substr(line->raw.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, IniValueMaxLength));
+}
+
+int TBINIFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    int value = 0;
+    return ParseInteger(ReadString(section, key, ""), value) ? value : defaultValue;
+}
+
+bool TBINIFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+char TBINIFile::ReadChar(std::string_view section, std::string_view key, char defaultValue) const
+{
+    std::string value = ReadString(section, key, "");
+    return value.empty() ? defaultValue : value.front();
+}
+
+std::string TBINIFile::ReadLongString(std::string_view section, std::string_view base,
+                                      std::string_view defaultValue) const
+{
+    std::string text;
+    for (int k = 1;; ++k) {
+        std::string piece = ReadString(section, std::string(base) + std::to_string(k), "");
+        if (piece.empty())
+            break;
+        text += piece;
+    }
+    return text.empty() ? std::string(defaultValue) : text;
+}
+
+void TBINIFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    modified_ = true;
+    Section* s = FindSection(section);
+    if (!s) {
+        Section added;
+        added.name = OneLine(section);
+        added.header = "[" + added.name + "]";
+        sections_.push_back(std::move(added));
+        s = &sections_.back();
+    }
+    std::string raw = OneLine(key) + "=" + OneLine(value);
+    if (Line* line = const_cast<Line*>(FindKey(*s, key))) {
+        line->raw = std::move(raw);
+        line->key = OneLine(key);
+        return;
+    }
+    Line line;
+    line.raw = std::move(raw);
+    line.key = OneLine(key);
+    line.isKey = true;
+    // After the section's last key, so that trailing blank lines and comments
+    // keep separating it from the next section.
+    auto at = s->lines.end();
+    while (at != s->lines.begin() && !std::prev(at)->isKey && TrimBlanks(std::prev(at)->raw).empty())
+        --at;
+    s->lines.insert(at, std::move(line));
+}
+
+void TBINIFile::WriteInteger(std::string_view section, std::string_view key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void TBINIFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TBINIFile::WriteChar(std::string_view section, std::string_view key, char value)
+{
+    WriteString(section, key, std::string(1, value));
+}
+
+void TBINIFile::WriteLongString(std::string_view section, std::string_view base, std::string_view text)
+{
+    std::size_t pieces = text.empty() ? 1 : (text.size() + LongValuePieceSize - 1) / LongValuePieceSize;
+    for (std::size_t k = 1; k <= pieces; ++k) {
+        std::string_view piece = text.substr((k - 1) * LongValuePieceSize, LongValuePieceSize);
+        WriteString(section, std::string(base) + std::to_string(k), "\"" + std::string(piece) + "\"");
+    }
+    for (std::size_t k = pieces + 1;; ++k) {
+        std::string key = std::string(base) + std::to_string(k);
+        if (!ValueExists(section, key))
+            break;
+        DeleteKey(section, key);
+    }
+}
+
+void TBINIFile::EraseSection(std::string_view section)
+{
+    modified_ = true;
+    for (auto it = sections_.begin(); it != sections_.end(); ++it)
+        if (SameName(it->name, section)) {
+            sections_.erase(it);
+            return;
+        }
+}
+
+void TBINIFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    modified_ = true;
+    Section* s = FindSection(section);
+    if (!s)
+        return;
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
+        if (it->isKey && SameName(it->key, key)) {
+            s->lines.erase(it);
+            return;
+        }
+}
+
+bool TBINIFile::SectionExists(std::string_view section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool TBINIFile::ValueExists(std::string_view section, std::string_view key) const
+{
+    const Section* s = FindSection(section);
+    return s && FindKey(*s, key);
+}
+
+std::vector<std::string> TBINIFile::ReadSections() const
+{
+    std::vector<std::string> names;
+    for (const Section& section : sections_)
+        names.push_back(section.name);
+    return names;
+}
+
+std::vector<std::string> TBINIFile::ReadSection(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    if (const Section* s = FindSection(section))
+        for (const Line& line : s->lines)
+            if (line.isKey)
+                keys.push_back(line.key);
+    return keys;
+}
+
+std::string TBINIFile::Text() const
+{
+    std::string text;
+    for (const std::string& line : preamble_)
+        text += line + lineEnd_;
+    for (const Section& section : sections_) {
+        text += section.header + lineEnd_;
+        for (const Line& line : section.lines)
+            text += line.raw + lineEnd_;
+    }
+    return text;
+}
+
+bool TBINIFile::UpdateFile()
+{
+    if (loadFailed_ || fileName_.empty())
+        return false;
+
+    // Write through a symbolic link to the file it names, and keep the mode
+    // and owner of the file that is replaced.
+    std::error_code ec;
+    fs::path target = fileName_;
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (ec)
+            return false;
+        target = resolved;
+    }
+    struct stat old {};
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0))
+        return false;
+
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tempName.data());
+    if (fd < 0)
+        return false;
+
+    std::string text = Text();
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    if (exists) {
+        ok = ok && ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not being root, a file of another owner keeps our ownership.
+        }
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tempName.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.c_str());
+        return false;
+    }
+    modified_ = false;
+    return true;
+}

@@ -1,0 +1,114 @@
+// TBINIFile: the INI-style settings file accessor. The whole file is kept in
+// memory; reads and writes work on that copy, and UpdateFile() rewrites the
+// file at once (a temporary file in the same folder, then a rename), so a
+// crash or a full disk never leaves half a file. A caller that saves runs all
+// its writes and then one UpdateFile(), which reports a refused write once.
+//
+// Reading rules:
+// - section and key names match without regard to ASCII letter case; the
+//   first section and the first key of a name count;
+// - an absent key gives the caller's default, a present one its value even
+//   when that is empty;
+// - a value loses blanks and tabs at both ends; then a matching pair of
+//   quotation marks (" or ') around a value of at least two characters is
+//   removed and the text between them returned unchanged;
+// - a value is cut to its first IniValueMaxLength characters.
+// Lines that are neither a section header nor a key (comments, blank lines)
+// are kept as they stand when the file is rewritten. Any line ending is read;
+// the file is rewritten with the line ending it had (LF for a new file).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int IniValueMaxLength = 1023;
+// Long values are stored in numbered pieces of this many characters.
+inline constexpr int LongValuePieceSize = 100;
+
+class TBINIFile {
+public:
+    // Binds the accessor to fileName and reads the file when it exists.
+    explicit TBINIFile(std::string fileName);
+    // An accessor bound to fileName whose content is text; the file itself is
+    // not read (for parsing held bytes, and for tests).
+    static TBINIFile FromText(std::string fileName, std::string_view text);
+
+    const std::string& FileName() const { return fileName_; }
+    // True when the file exists but could not be read. Such an accessor
+    // holds nothing and refuses to write, so the file is never replaced by
+    // less than it held.
+    bool LoadFailed() const { return loadFailed_; }
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Integers: decimal with an optional sign, or hexadecimal after "0x",
+    // "0X" or "$"; anything else (an empty value too) gives the default.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // Read as an integer with default 1 or 0; any non-zero number is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // The first character of the value; an empty value gives the default.
+    char ReadChar(std::string_view section, std::string_view key, char defaultValue) const;
+    // The pieces base1, base2, ... joined, up to the first absent or empty
+    // one; the default when nothing was joined.
+    std::string ReadLongString(std::string_view section, std::string_view base,
+                               std::string_view defaultValue) const;
+
+    // Writes replace the value where the key stands; a new key goes to the
+    // end of its section, a new section to the end of the file. Carriage
+    // returns and line feeds in names and values are written as blanks, so
+    // a value can never break the file's line structure.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteChar(std::string_view section, std::string_view key, char value);
+    // Writes the text in quoted pieces of LongValuePieceSize characters
+    // (an empty text as one empty piece) and deletes the pieces that follow,
+    // so nothing of an earlier, longer value is read back with the new one.
+    void WriteLongString(std::string_view section, std::string_view base, std::string_view text);
+
+    // Removes the section's header and all its keys.
+    void EraseSection(std::string_view section);
+    void DeleteKey(std::string_view section, std::string_view key);
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // Section names in file order; key names of one section in file order.
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSection(std::string_view section) const;
+
+    // True after any write since the last successful UpdateFile().
+    bool Modified() const { return modified_; }
+    // Rewrites the whole file from memory. False when the file system
+    // refuses: a file without write permission for its owner, a missing or
+    // unwritable folder, a failed write or rename, or a file that could not
+    // be read. Memory keeps every change either way.
+    bool UpdateFile();
+    // The file's content as UpdateFile() would write it.
+    std::string Text() const;
+
+private:
+    struct Line {
+        std::string raw;  // the line as it stands in the file, without its end
+        std::string key;  // the key of a key line, trimmed; empty otherwise
+        bool isKey = false;
+    };
+    struct Section {
+        std::string header;  // the header line as it stands
+        std::string name;    // the name between the brackets, trimmed
+        std::vector<Line> lines;
+    };
+
+    TBINIFile() = default;
+    void Parse(std::string_view text);
+    const Section* FindSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+    static const Line* FindKey(const Section& section, std::string_view key);
+
+    std::string fileName_;
+    std::vector<std::string> preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+    std::string lineEnd_ = "\n";
+    bool loadFailed_ = false;
+    bool modified_ = false;
+};

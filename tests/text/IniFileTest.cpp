@@ -1,0 +1,383 @@
+#include "text/IniFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- reading
+
+struct ReadCase {
+    const char* name;
+    std::string file;     // the file's text
+    const char* section;  // what is read
+    const char* key;
+    std::string expected; // "<default>" stands for the caller's default
+};
+
+const std::string Default = "<default>";
+
+class IniReadString : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadString, FollowsTheReadingRules)
+{
+    const ReadCase& c = GetParam();
+    TBINIFile ini = TBINIFile::FromText("x.ini", c.file);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, Default), c.expected);
+}
+
+const std::string LongValue(1100, 'v');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniReadString,
+    testing::Values(
+        ReadCase{"PlainValue", "[Window]\nKey=abc\n", "Window", "Key", "abc"},
+        ReadCase{"SectionCaseIgnored", "[Window]\nKey=abc\n", "WINDOW", "Key", "abc"},
+        ReadCase{"KeyCaseIgnored", "[Window]\nMainWidth=7\n", "window", "MAINWIDTH", "7"},
+        ReadCase{"AbsentKeyGivesDefault", "[Window]\nKey=abc\n", "Window", "Other", Default},
+        ReadCase{"AbsentSectionGivesDefault", "[Window]\nKey=abc\n", "Misc", "Key", Default},
+        ReadCase{"EmptyValueIsNotAbsent", "[Window]\nKey=\n", "Window", "Key", ""},
+        ReadCase{"BlankValueReadsEmpty", "[Window]\nKey=   \n", "Window", "Key", ""},
+        ReadCase{"BlanksAtBothEndsRemoved", "[W]\nKey=  a b  \n", "W", "Key", "a b"},
+        ReadCase{"TabsAtBothEndsRemoved", "[W]\nKey=\ta b\t\n", "W", "Key", "a b"},
+        ReadCase{"DoubleQuotesKeepBlanks", "[W]\nKey=\"  a b  \"\n", "W", "Key", "  a b  "},
+        ReadCase{"SingleQuotesKeepBlanks", "[W]\nKey=' a '\n", "W", "Key", " a "},
+        ReadCase{"QuotesAfterTrimming", "[W]\nKey=  \" a \"  \n", "W", "Key", " a "},
+        ReadCase{"TwoQuotesReadEmpty", "[W]\nKey=\"\"\n", "W", "Key", ""},
+        ReadCase{"LoneQuoteStays", "[W]\nKey=\"\n", "W", "Key", "\""},
+        ReadCase{"MixedQuotesStay", "[W]\nKey=\"abc'\n", "W", "Key", "\"abc'"},
+        ReadCase{"OnlyOuterPairRemoved", "[W]\nKey=\"a\"b\"\n", "W", "Key", "a\"b"},
+        ReadCase{"QuoteOnOneEndStays", "[W]\nKey=\"abc\n", "W", "Key", "\"abc"},
+        ReadCase{"EqualsSignInValue", "[W]\nKey=a=b\n", "W", "Key", "a=b"},
+        ReadCase{"BlanksAroundKey", "[W]\n  Key  =v\n", "W", "Key", "v"},
+        ReadCase{"BlanksInSectionHeader", "  [ W ]  \nKey=v\n", "W", "Key", "v"},
+        ReadCase{"CrLfLines", "[W]\r\nA=1\r\nKey=v\r\n", "W", "Key", "v"},
+        ReadCase{"CrLines", "[W]\rA=1\rKey=v\r", "W", "Key", "v"},
+        ReadCase{"NoFinalLineEnd", "[W]\nKey=v", "W", "Key", "v"},
+        ReadCase{"CommentIsNoKey", "[W]\n;Key=v\n", "W", "Key", Default},
+        ReadCase{"KeyBeforeAnySectionUnreadable", "Key=v\n[W]\n", "W", "Key", Default},
+        ReadCase{"KeyInOtherSectionUnreadable", "[A]\nKey=v\n[W]\nX=1\n", "W", "Key", Default},
+        ReadCase{"FirstOfTwoKeys", "[W]\nKey=first\nKey=second\n", "W", "Key", "first"},
+        ReadCase{"FirstOfTwoSections", "[W]\nKey=first\n[w]\nKey=second\n", "W", "Key", "first"},
+        ReadCase{"Utf8MarkIgnored", "\xEF\xBB\xBF[W]\nKey=v\n", "W", "Key", "v"},
+        ReadCase{"CutTo1023", "[W]\nKey=" + LongValue + "\n", "W", "Key", std::string(1023, 'v')},
+        ReadCase{"CutAfterQuotesRemoved", "[W]\nKey=\"" + LongValue + "\"\n", "W", "Key",
+                 std::string(1023, 'v')}),
+    [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
+
+struct IntegerCase {
+    const char* name;
+    const char* value;  // nullptr: the key is absent
+    int expected;       // with default 99
+};
+
+class IniReadInteger : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IniReadInteger, ReadsDecimalAndHexadecimal)
+{
+    const IntegerCase& c = GetParam();
+    std::string text = "[S]\n";
+    if (c.value)
+        text += std::string("Key=") + c.value + "\n";
+    TBINIFile ini = TBINIFile::FromText("x.ini", text);
+    EXPECT_EQ(ini.ReadInteger("S", "Key", 99), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, IniReadInteger,
+    testing::Values(IntegerCase{"Decimal", "636", 636}, IntegerCase{"Negative", "-12", -12},
+                    IntegerCase{"PlusSign", "+7", 7}, IntegerCase{"Zero", "0", 0},
+                    IntegerCase{"HexLower0x", "0x1f", 31}, IntegerCase{"HexUpper0X", "0X1F", 31},
+                    IntegerCase{"HexDollar", "$ff", 255}, IntegerCase{"NegativeHex", "-$10", -16},
+                    IntegerCase{"HexFillsThirtyTwoBits", "$FFFFFFFF", -1},
+                    IntegerCase{"Smallest", "-2147483648", INT_MIN}, IntegerCase{"Largest", "2147483647", INT_MAX},
+                    IntegerCase{"TooLarge", "2147483648", 99}, IntegerCase{"HexTooLong", "$100000000", 99},
+                    IntegerCase{"Blanks", "  42  ", 42}, IntegerCase{"Quoted", "\"42\"", 42},
+                    IntegerCase{"Empty", "", 99}, IntegerCase{"Absent", nullptr, 99},
+                    IntegerCase{"TrailingLetter", "12a", 99}, IntegerCase{"Fraction", "1.5", 99},
+                    IntegerCase{"InnerBlank", "1 2", 99}, IntegerCase{"PrefixOnly", "0x", 99},
+                    IntegerCase{"DollarOnly", "$", 99}, IntegerCase{"SignOnly", "-", 99},
+                    IntegerCase{"BadHexDigit", "$1G", 99}, IntegerCase{"Word", "true", 99}),
+    [](const testing::TestParamInfo<IntegerCase>& row) { return row.param.name; });
+
+TEST(IniReadBool, NonZeroIsTrueAndUnreadableGivesDefault)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[S]\nOne=1\nZero=0\nTwo=2\nMinus=-1\nHex=$10\nWord=true\nEmpty=\n");
+    EXPECT_TRUE(ini.ReadBool("S", "One", false));
+    EXPECT_FALSE(ini.ReadBool("S", "Zero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "Two", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Minus", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Hex", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Word", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Word", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Empty", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Absent", false));
+}
+
+TEST(IniReadChar, TakesTheFirstCharacter)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[S]\nOne=,\nMore=xyz\nEmpty=\nBlank=\" \"\n");
+    EXPECT_EQ(ini.ReadChar("S", "One", '.'), ',');
+    EXPECT_EQ(ini.ReadChar("S", "More", '.'), 'x');
+    EXPECT_EQ(ini.ReadChar("S", "Empty", '.'), '.');
+    EXPECT_EQ(ini.ReadChar("S", "Blank", '.'), ' ');
+    EXPECT_EQ(ini.ReadChar("S", "Absent", '.'), '.');
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST(IniWrite, ValueFormsReadBack)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteInteger("S", "Int", -636);
+    ini.WriteBool("S", "True", true);
+    ini.WriteBool("S", "False", false);
+    ini.WriteChar("S", "Char", ',');
+    ini.WriteString("S", "Text", "a b");
+    EXPECT_EQ(ini.Text(), "[S]\nInt=-636\nTrue=1\nFalse=0\nChar=,\nText=a b\n");
+    EXPECT_EQ(ini.ReadInteger("S", "Int", 0), -636);
+    EXPECT_TRUE(ini.ReadBool("S", "True", false));
+    EXPECT_FALSE(ini.ReadBool("S", "False", true));
+    EXPECT_EQ(ini.ReadChar("S", "Char", '.'), ',');
+}
+
+TEST(IniWrite, ReplacesInPlaceAndAppendsNewKeysToTheirSection)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "; settings\n[A]\nOne=1\nTwo=2\n\n[B]\nX=1\n");
+    ini.WriteString("a", "ONE", "10");
+    ini.WriteString("A", "Three", "3");
+    ini.WriteString("C", "Y", "y");
+    EXPECT_EQ(ini.Text(), "; settings\n[A]\nONE=10\nTwo=2\nThree=3\n\n[B]\nX=1\n[C]\nY=y\n");
+}
+
+TEST(IniWrite, KeepsTheFilesLineEnd)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\r\nOne=1\r\n");
+    ini.WriteString("A", "Two", "2");
+    EXPECT_EQ(ini.Text(), "[A]\r\nOne=1\r\nTwo=2\r\n");
+}
+
+TEST(IniWrite, LineBreaksInAValueCannotAddKeysOrSections)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteString("A", "Name", "x\r\n[B]\nKey=1");
+    EXPECT_FALSE(ini.SectionExists("B"));
+    EXPECT_EQ(ini.ReadString("A", "Name", ""), "x  [B] Key=1");
+}
+
+TEST(IniWrite, PlainValuesLoseTheirEndBlanks)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteString("A", "Key", "  x  ");
+    EXPECT_EQ(ini.ReadString("A", "Key", ""), "x");
+}
+
+TEST(IniWrite, EraseSectionAndDeleteKey)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nOne=1\nTwo=2\n[Template0]\nName=x\nGroupData=1\n[C]\nZ=0\n");
+    ini.EraseSection("TEMPLATE0");
+    ini.DeleteKey("a", "one");
+    ini.DeleteKey("Missing", "One");
+    EXPECT_EQ(ini.Text(), "[A]\nTwo=2\n[C]\nZ=0\n");
+    EXPECT_FALSE(ini.SectionExists("Template0"));
+    EXPECT_FALSE(ini.ValueExists("A", "One"));
+    EXPECT_TRUE(ini.ValueExists("A", "TWO"));
+}
+
+TEST(IniWrite, ListsSectionsAndKeys)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nOne=1\n;c=1\nTwo=\n[B]\n");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_TRUE(ini.ReadSection("Missing").empty());
+}
+
+// ---------------------------------------------------------------- long values
+
+struct LongCase {
+    const char* name;
+    std::size_t length;
+    std::vector<std::size_t> pieces;  // the length of each written piece
+};
+
+class IniLongValue : public testing::TestWithParam<LongCase> {};
+
+// A text whose characters show where each piece was cut.
+std::string NumberedText(std::size_t length)
+{
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+TEST_P(IniLongValue, IsWrittenInQuotedPiecesAndReadBack)
+{
+    const LongCase& c = GetParam();
+    std::string text = NumberedText(c.length);
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteLongString("Export", "ExportSortDataStyle", text);
+
+    std::vector<std::string> keys;
+    std::size_t at = 0;
+    for (std::size_t k = 1; k <= c.pieces.size(); ++k) {
+        std::string key = "ExportSortDataStyle" + std::to_string(k);
+        keys.push_back(key);
+        std::string piece = text.substr(at, c.pieces[k - 1]);
+        at += c.pieces[k - 1];
+        EXPECT_EQ(ini.Text().find(key + "=\"" + piece + "\"\n") != std::string::npos, true) << key;
+    }
+    EXPECT_EQ(ini.ReadSection("Export"), keys);
+    EXPECT_EQ(ini.ReadLongString("Export", "ExportSortDataStyle", "<default>"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, IniLongValue,
+                         testing::Values(LongCase{"Chars250", 250, {100, 100, 50}},
+                                         LongCase{"Chars100", 100, {100}},
+                                         LongCase{"Chars101", 101, {100, 1}},
+                                         LongCase{"Chars300", 300, {100, 100, 100}},
+                                         LongCase{"Chars1", 1, {1}}),
+                         [](const testing::TestParamInfo<LongCase>& row) { return row.param.name; });
+
+TEST(IniLongValueEdge, ShrinkingRemovesStalePieces)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteLongString("Export", "Style", NumberedText(250));
+    ini.WriteLongString("Export", "Style", std::string(50, 'z'));
+    EXPECT_EQ(ini.ReadSection("Export"), (std::vector<std::string>{"Style1"}));
+    EXPECT_EQ(ini.ReadLongString("Export", "Style", ""), std::string(50, 'z'));
+}
+
+TEST(IniLongValueEdge, PiecesKeepTheirEndBlanks)
+{
+    std::string text = "  " + std::string(96, 'x') + "    " + std::string(10, 'y') + "  ";
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteLongString("S", "Style", text);
+    EXPECT_EQ(ini.ReadLongString("S", "Style", ""), text);
+}
+
+TEST(IniLongValueEdge, EmptyTextIsOneEmptyPieceAndReadsAsDefault)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[S]\nStyle1=\"old\"\nStyle2=\"older\"\n");
+    ini.WriteLongString("S", "Style", "");
+    EXPECT_EQ(ini.Text(), "[S]\nStyle1=\"\"\n");
+    EXPECT_EQ(ini.ReadLongString("S", "Style", "%Artist%"), "%Artist%");
+}
+
+TEST(IniLongValueEdge, BlankKeepsAnEmptyTextEmpty)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    ini.WriteLongString("S", "Style", " ");
+    EXPECT_EQ(ini.Text(), "[S]\nStyle1=\" \"\n");
+    EXPECT_EQ(ini.ReadLongString("S", "Style", "%Artist%"), " ");
+}
+
+TEST(IniLongValueEdge, ReadingStopsAtTheFirstMissingOrEmptyPiece)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[S]\nA2=\"second\"\nB1=\"one\"\nB3=\"three\"\nC1=\"one\"\nC2=\"\"\nC3=\"three\"\n");
+    EXPECT_EQ(ini.ReadLongString("S", "A", "%Artist%%Title%"), "%Artist%%Title%");
+    EXPECT_EQ(ini.ReadLongString("S", "B", ""), "one");
+    EXPECT_EQ(ini.ReadLongString("S", "C", ""), "one");
+    EXPECT_EQ(ini.ReadLongString("S", "Missing", "d"), "d");
+}
+
+// ---------------------------------------------------------------- the file
+
+TEST(IniFileOnDisk, MissingFileGivesDefaultsAndIsCreated)
+{
+    TempDir dir;
+    std::string name = dir.File("Tracklor.ini");
+    TBINIFile ini(name);
+    EXPECT_FALSE(ini.LoadFailed());
+    EXPECT_EQ(ini.ReadInteger("Window", "MainWidth", 636), 636);
+    ini.WriteInteger("Window", "MainWidth", 700);
+    EXPECT_TRUE(ini.Modified());
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_FALSE(ini.Modified());
+    EXPECT_EQ(ReadWholeFile(name), "[Window]\nMainWidth=700\n");
+    EXPECT_EQ(TBINIFile(name).ReadInteger("window", "mainwidth", 0), 700);
+}
+
+TEST(IniFileOnDisk, RewriteKeepsModeAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    std::string name = dir.Write("Tracklor.ini", "[A]\r\nX=1\r\n");
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    TBINIFile ini(name);
+    ini.WriteString("A", "Y", "2");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadWholeFile(name), "[A]\r\nX=1\r\nY=2\r\n");
+    EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(IniFileOnDisk, ReadOnlyFileRefusesTheWriteAndStaysAsItWas)
+{
+    TempDir dir;
+    std::string name = dir.Write("Tracklor.ini", "[A]\nX=1\n");
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TBINIFile ini(name);
+    ini.WriteString("A", "X", "2");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_EQ(ini.ReadString("A", "X", ""), "2");
+    EXPECT_EQ(ReadWholeFile(name), "[A]\nX=1\n");
+}
+
+TEST(IniFileOnDisk, MissingFolderRefusesTheWrite)
+{
+    TempDir dir;
+    TBINIFile ini(dir.File("gone/Tracklor.ini"));
+    ini.WriteString("A", "X", "1");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_FALSE(fs::exists(dir.File("gone")));
+}
+
+TEST(IniFileOnDisk, UnreadableFileIsNeverReplaced)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("Tracklor.ini"));
+    TBINIFile ini(dir.File("Tracklor.ini"));
+    EXPECT_TRUE(ini.LoadFailed());
+    ini.WriteString("A", "X", "1");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_TRUE(fs::is_directory(dir.File("Tracklor.ini")));
+}
+
+TEST(IniFileOnDisk, WritesThroughASymbolicLink)
+{
+    TempDir dir;
+    std::string real = dir.Write("real.ini", "[A]\nX=1\n");
+    fs::create_symlink(real, dir.File("Tracklor.ini"));
+    TBINIFile ini(dir.File("Tracklor.ini"));
+    ini.WriteString("A", "X", "2");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_TRUE(fs::is_symlink(dir.File("Tracklor.ini")));
+    EXPECT_EQ(ReadWholeFile(real), "[A]\nX=2\n");
+}
+
+TEST(IniFileOnDisk, KeepsUnknownLinesOnRewrite)
+{
+    TempDir dir;
+    std::string name = dir.Write("x.pls", "junk before\n[playlist]\n; a comment\nFile1=a.mp3\n\nno equals sign\n");
+    TBINIFile ini(name);
+    EXPECT_EQ(ini.ReadString("PLAYLIST", "file1", ""), "a.mp3");
+    ini.WriteString("playlist", "NumberOfEntries", "1");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadWholeFile(name),
+              "junk before\n[playlist]\n; a comment\nFile1=a.mp3\n\nno equals sign\nNumberOfEntries=1\n");
+}
+
+} // namespace
