@@ -119,3 +119,10 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
     out.append(value);
     out.append(fill - left, pad);
 }
+
+void AssignDecimal(std::string& value, long long n)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    value.assign(digits, result.ptr);
+}

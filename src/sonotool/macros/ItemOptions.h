@@ -37,3 +37,6 @@ void Capitalize(char* text, std::size_t length, char capitalization);
 // or a negative width appends the value unchanged. Padding never makes the
 // appended text longer than MaxItemWidth characters.
 void AppendFitted(std::string& out, std::string_view value, int width, char align, char pad);
+
+// value := n in decimal digits (a minus sign when negative, no grouping).
+void AssignDecimal(std::string& value, long long n);

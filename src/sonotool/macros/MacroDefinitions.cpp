@@ -53,7 +53,7 @@ void TrimValueInPlace(std::string& value)
 
 } // namespace
 
-std::size_t TMacroDefinitions::NoCaseHash::operator()(std::string_view text) const
+std::size_t TNoCaseHash::operator()(std::string_view text) const
 {
     // FNV-1a over the upper-case bytes.
     std::size_t hash = 14695981039346656037ull;
@@ -64,7 +64,7 @@ std::size_t TMacroDefinitions::NoCaseHash::operator()(std::string_view text) con
     return hash;
 }
 
-bool TMacroDefinitions::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+bool TNoCaseEqual::operator()(std::string_view a, std::string_view b) const
 {
     if (a.size() != b.size())
         return false;
@@ -148,7 +148,7 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     int defaultLength = 1;
     char defaultAlign = 'L';
     char defaultCaps = 'N';
-    const NoCaseEqual same;
+    const TNoCaseEqual same;
     if (IsNumberText(name)) {
         value.push_back(CharacterItem(name));
     } else if (same(name, "NEWLINE") || same(name, "NL")) {

@@ -59,6 +59,17 @@ inline constexpr int MaxMacroNesting = 16;           // composite items inside c
 inline constexpr int MaxCompositeExpansions = 10000; // composite items inside one item of a style
 inline constexpr int MaxItemWidth = 65535;           // padding never makes a value longer
 
+// Hash and equality of item names: a-z count as A-Z. Transparent, so that a
+// name can be looked up as a view without building a string.
+struct TNoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct TNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 class TMacroDefinitions {
 public:
     static constexpr char ItemDelimiter = '%';
@@ -95,18 +106,9 @@ public:
     void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const;
 
 private:
-    struct NoCaseHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const;
-    };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     std::vector<TMacro> macros_;
-    // Upper-case name -> position of the last definition carrying it.
-    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> index_;
+    // Name -> position of the last definition carrying it.
+    std::unordered_map<std::string, int, TNoCaseHash, TNoCaseEqual> index_;
 };
 
 // The one registry of the program.

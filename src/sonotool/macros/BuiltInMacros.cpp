@@ -1,0 +1,298 @@
+#include "sonotool/macros/BuiltInMacros.h"
+
+#include "sonotool/audio/FileFacts.h"
+#include "sonotool/audio/ID3v1.h"
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/macros/ItemOptions.h"
+#include "text/Formatting.h"
+
+#include <array>
+#include <string>
+
+std::string_view FilePathPart(std::string_view fileName)
+{
+    const std::size_t slash = fileName.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        return fileName.substr(0, slash + 1);
+    const bool drivePrefix = fileName.size() >= 2 && fileName[1] == ':'
+        && ((fileName[0] >= 'A' && fileName[0] <= 'Z') || (fileName[0] >= 'a' && fileName[0] <= 'z'));
+    return drivePrefix ? fileName.substr(0, 2) : std::string_view();
+}
+
+std::string_view FileNamePart(std::string_view fileName)
+{
+    return fileName.substr(FilePathPart(fileName).size());
+}
+
+std::string_view ExtractedArtistOf(std::string_view fileName)
+{
+    const std::string_view name = FileNamePart(fileName);
+    const std::size_t separator = name.find(ArtistTitleSeparator);
+    if (separator == std::string_view::npos)
+        return {};
+    return TrimValueView(name.substr(0, separator));
+}
+
+std::string_view ExtractedTitleOf(std::string_view fileName)
+{
+    const std::string_view name = FileNamePart(fileName);
+    const std::size_t separator = name.find(ArtistTitleSeparator);
+    if (separator == std::string_view::npos)
+        return {};
+    std::string_view title = TrimValueView(name.substr(separator + 1));
+    const std::size_t point = title.rfind('.');
+    if (point != std::string_view::npos)
+        title = title.substr(0, point);
+    return title;
+}
+
+namespace {
+
+const char* const FileCategory = "Mpeg audio file";
+
+// The record's default artist and title are texts of capacity 30.
+std::string_view Cut30(const std::string& text) { return std::string_view(text).substr(0, 30); }
+
+// ArtistText and TitleText without building a new string.
+std::string_view ArtistView(const TMPEGAudio& a)
+{
+    return (HasTag(a) || a.DefaultArtist.empty()) ? a.Data.Artist.View() : Cut30(a.DefaultArtist);
+}
+std::string_view TitleView(const TMPEGAudio& a)
+{
+    return (HasTag(a) || a.DefaultTitle.empty()) ? a.Data.Title.View() : Cut30(a.DefaultTitle);
+}
+std::string_view GuessedArtistView(const TMPEGAudio& a)
+{
+    if (HasTag(a))
+        return a.Data.Artist.View();
+    const std::string_view extracted = ExtractedArtistOf(a.Data.FileName.View());
+    return extracted.empty() ? Cut30(a.DefaultArtist) : extracted;
+}
+std::string_view GuessedTitleView(const TMPEGAudio& a)
+{
+    if (HasTag(a))
+        return a.Data.Title.View();
+    const std::string_view extracted = ExtractedTitleOf(a.Data.FileName.View());
+    return extracted.empty() ? Cut30(a.DefaultTitle) : extracted;
+}
+std::string_view GenreView(const TMPEGAudio& a)
+{
+    return a.Data.Genre < GenreCount ? std::string_view(GenreNames[a.Data.Genre]) : std::string_view("Unknown");
+}
+
+// Minutes within the hour, the time separator, two-digit seconds ("3:51").
+void AssignDurationForm(std::string& v, int seconds)
+{
+    AssignDecimal(v, (seconds % 3600) / 60);
+    v.push_back(FormatConventions.TimeSeparator);
+    v.push_back(static_cast<char>('0' + (seconds % 60) / 10));
+    v.push_back(static_cast<char>('0' + seconds % 10));
+}
+
+using TFileEvaluator = void (*)(const TMPEGAudio&, std::string&);
+
+struct TBuiltIn {
+    const char* shortName;
+    const char* longName;
+    int length;
+    char align;
+    const char* description;
+    TFileEvaluator evaluate;
+};
+
+// clang-format off
+const TBuiltIn FileItems[] = {
+    {"FN", "FileName", 40, 'L', "Mpeg audio file name",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(a.Data.FileName.View())); }},
+    {"FNS", "FileNameShort", 40, 'L', "Mpeg audio file name short (8+3)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(ShortFileName(a))); }},
+    {"FP", "FilePath", 40, 'L', "MPEG audio file path (without file name)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FilePathPart(a.Data.FileName.View())); }},
+    {"VL", "VolumeLabel", 11, 'L', "Volume label",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(a.Data.VolumeLabel.View())); }},
+    {"T", "Title", 30, 'L', "Title",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(TitleView(a)); }},
+    {"ET", "ExtractedTitle", 30, 'L', "Title extracted from file name",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(ExtractedTitleOf(a.Data.FileName.View())); }},
+    {"GT", "GuessedTitle", 30, 'L', "Title guessed from TAG or from file name",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(GuessedTitleView(a)); }},
+    {"FD", "FileDate", 10, 'L', "Date of last file change",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(DateToStr(FileDateTime(a))); }},
+    {"FDTFS", "FileDateTimeForSort", 14, 'L', "File Date time formated for sorting (yyyymmddhhmmss).",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatDateTime("yyyymmddhhnnss", FileDateTime(a))); }},
+    {"FT", "FileTime", 11, 'L', "Time of last file change",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(TimeToStr(FileDateTime(a))); }},
+    {"A", "Artist", 30, 'L', "Artist",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(ArtistView(a)); }},
+    {"EA", "ExtractedArtist", 30, 'L', "Artist extracted from file name",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(ExtractedArtistOf(a.Data.FileName.View())); }},
+    {"GA", "GuessedArtist", 30, 'L', "Artist guessed from TAG or from file name",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(GuessedArtistView(a)); }},
+    {"ALB", "Album", 35, 'L', "Album",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Album.View()); }},
+    {"Y", "Year", 4, 'L', "Year",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Year.View()); }},
+    {"CMNT", "Comment", 30, 'L', "Comment",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Comment.View()); }},
+    {"G", "Genre", 25, 'L', "Genre description",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(GenreView(a)); }},
+    {"GNR", "GenreNr", 3, 'R', "Genre code",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.Genre); }},
+    {"TR", "Track", 3, 'R', "Album track number",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.Track); }},
+    {"D", "Duration", 8, 'R', "Duration (seconds)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.Duration); }},
+    {"DC", "DurationComma", 10, 'R', "Duration, thousands comma delimited (seconds)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.Duration, 0, true)); }},
+    {"DM", "DurationMinutes", 7, 'R', "Duration (minutes)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.Duration / 60.0, 1, true)); }},
+    {"DMC", "DurationMinutesComma", 9, 'R', "Duration, thousands comma delimited (minutes)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.Duration / 60.0, 1, true)); }},
+    {"DF", "DurationForm", 8, 'R', "Duration (formated as MM:SS)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDurationForm(v, a.Data.Duration); }},
+    {"L", "Length", 12, 'R', "File length in bytes",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.FileSize); }},
+    {"LC", "LengthComma", 15, 'R', "File length in bytes, thousands comma delimited",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.FileSize, 0, true)); }},
+    {"LK", "LengthKB", 9, 'R', "File length in kilobytes",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.FileSize / 1024); }},
+    {"LKC", "LengthKBComma", 11, 'R', "File length in kilobytes, thousands comma delimited",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.FileSize / 1024.0, 0, true)); }},
+    {"LM", "LengthMB", 9, 'R', "File length in megabytes (one decimal place)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.FileSize / 1048576.0, 1, false)); }},
+    {"V", "Version", 3, 'L', "MPEG Audio version.",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(VersionNameOf(a.Data.Version)); }},
+    {"LY", "Layer", 3, 'L', "MPEG Audio Layer Type (I, II, III or else for unknown)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(LayerNameOf(a.Data.Layer)); }},
+    {"LYN", "LayerNr", 1, 'L', "MPEG Audio Layer Type (1, 2, 3 or else for unknown)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.Layer); }},
+    {"SR", "SampleRate", 5, 'R', "Sample rate",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.SampleRate); }},
+    {"SRK", "SampleRateKHz", 4, 'R', "Sample rate in kilobytes",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(FormatFixed(a.Data.SampleRate * 0.001, 1, false)); }},
+    {"BR", "BitRate", 3, 'R', "BitRate in kilobytes",
+     [](const TMPEGAudio& a, std::string& v) {
+         if (a.Data.BitRate == -1)
+             v.assign("VBR");
+         else
+             AssignDecimal(v, a.Data.BitRate);
+     }},
+    {"EP", "ErrorProt", 3, 'L', "Error protection ('Yes'/'No')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Protection == 0 ? "Yes" : "No"); }},
+    {"EP*", "ErrorProt*", 1, 'L', "Error Protection ('*'/' ')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Protection == 0 ? "*" : " "); }},
+    {"C", "Copyright", 3, 'L', "Copyrighted ('Yes'/'No')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Copyright != 0 ? "Yes" : "No"); }},
+    {"C*", "Copyright*", 1, 'L', "Copyrighted ('*'/' ')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Copyright != 0 ? "*" : " "); }},
+    {"O", "Original", 3, 'L', "Original ('Yes'/'No')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Original != 0 ? "Yes" : "No"); }},
+    {"O*", "Original*", 3, 'L', "Original ('*'/' ')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Original != 0 ? "*" : " "); }},
+    {"M", "Mode", 12, 'L', "Channel mode ('Stereo'/'Joint-Stereo'/'Dual-Channel'/'Mono')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(ModeNameOf(a.Data.Mode)); }},
+    {"S", "Stereo", 6, 'L', "Stereo mode ('Stereo'/'Mono')",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Mode == 3 ? "Mono" : "Stereo"); }},
+};
+
+struct TListItem {
+    const char* shortName;
+    const char* longName;
+    const char* category;
+    int length;
+    char align;
+    const char* description;
+};
+
+const TListItem ListItems[] = {
+    {"FPR", "FilePathRelative", "List data", 40, 'L', "MPEG audio file path relative to output document (without file name)"},
+    {"N", "No", "List data", 6, 'R', "Order No of file in list"},
+    {"FC", "FileCount", "List data", 6, 'R', "Total number of files in list"},
+    {"FCC", "FileCountComma", "List data", 7, 'R', "Total number of files in list, thousands comma separated"},
+    {"GN", "GroupNo", "Group Data", 6, 'R', "Order No of group"},
+    {"GFN", "GroupFileNo", "Group Data", 6, 'R', "Order No of file in group"},
+    {"GFC", "GroupFileCount", "Group Data", 6, 'R', "Total number of files in group"},
+    {"GFCC", "GroupFileCountComma", "Group Data", 7, 'R', "Total number of files in group, thousands comma separated"},
+    {"AC", "ArtistCount", "List data", 6, 'R', "Total number of artists in whole list"},
+    {"GC", "GroupCount", "List data", 6, 'R', "Total number of groups in whole list"},
+    {"GD", "GroupDuration", "Group Data", 8, 'R', "Total duration in seconds for group"},
+    {"GDC", "GroupDurationComma", "Group Data", 10, 'R', "Total duration in seconds for group, thousands comma separated"},
+    {"GDM", "GroupDurationMinutes", "Group Data", 7, 'R', "Total duration in minutes for group"},
+    {"GDMC", "GroupDurationMinutesComma", "Group Data", 9, 'R', "Total duration in minutes for group, thousands comma separated"},
+    {"GDF", "GroupDurationForm", "Group Data", 8, 'R', "Total duration for group, formated as HH:MM:SS"},
+    {"GL", "GroupLength", "Group Data", 12, 'R', "Total length in bytes for group"},
+    {"GLC", "GroupLengthComma", "Group Data", 15, 'R', "Total length in bytes for group, thousands comma separated"},
+    {"GLK", "GroupLengthKB", "Group Data", 9, 'R', "Total length in KB for group"},
+    {"GLKC", "GroupLengthKBComma", "Group Data", 11, 'R', "Total length in KB for group, thousands comma separated"},
+    {"GLM", "GroupLengthMB", "Group Data", 9, 'R', "Total length in MB for group"},
+    {"DS", "DurationSum", "List data", 8, 'R', "Total duration in seconds for whole list"},
+    {"DSC", "DurationSumComma", "List data", 10, 'R', "Total duration in seconds for whole list,thousands comma separated"},
+    {"DSM", "DurationSumMinutes", "List data", 7, 'R', "Total duration in minutes for whole list"},
+    {"DSMC", "DurationSumMinutesComma", "List data", 9, 'R', "Total duration in minutes for whole list, thousands comma separated"},
+    {"DSF", "DurationSumForm", "List data", 8, 'R', "Total duration for whole list formated as HH:MM:SS"},
+    {"LS", "LengthSum", "List data", 12, 'R', "Total length in bytes for all files in list"},
+    {"LSC", "LengthSumComma", "List data", 15, 'R', "Total length in bytes for all files in list, thousands comma separated"},
+    {"LKS", "LengthKBSum", "List data", 9, 'R', "Total length in KB for all files in list"},
+    {"LKSC", "LengthKBSumComma", "List data", 11, 'R', "Total length in KB for all files in list, thousands comma separated"},
+    {"LMS", "LengthMBSum", "List data", 9, 'R', "Total length in MB for all files in list"},
+    {"OD", "OutputDoc", "Output document", 40, 'L', "Output document file name"},
+    {"OP", "OutputPath", "Output document", 40, 'L', "Output document path (without filename)"},
+    {"TN", "TemplateName", "Output document", 40, 'L', "Template name"},
+};
+// clang-format on
+
+TMacroEvaluator TextEvaluator(std::string text)
+{
+    return [text = std::move(text)](const TMPEGAudio&, std::string& v) { v.assign(text); };
+}
+
+} // namespace
+
+void RegisterBuiltInMacros(TMacroDefinitions& definitions)
+{
+    for (const TBuiltIn& item : FileItems) {
+        definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
+                             FileCategory, mkFile, item.evaluate, {});
+    }
+
+    definitions.AddMacro("PV", "ProgramVersion", static_cast<int>(LibraryVersionText.size()), 'L', 'N',
+                         "Program version number", "System", mkSystem,
+                         TextEvaluator(std::string(LibraryVersionText)), {});
+    // The clock is read anew for every item.
+    definitions.AddMacro("CD", "CurrentDate", 10, 'R', 'N', "Current system date", "System", mkSystem,
+                         [](const TMPEGAudio&, std::string& v) { v.assign(DateToStr(Now())); }, {});
+    definitions.AddMacro("CT", "CurrentTime", 8, 'R', 'N', "Current system time", "System", mkSystem,
+                         [](const TMPEGAudio&, std::string& v) { v.assign(TimeToStr(Now())); }, {});
+
+    definitions.AddMacro("NL", "NewLine", 2, 'L', 'N', "New line (CRLF)", "Special", mkSpecial, {}, {});
+    definitions.AddMacro("#", "SoftNewLine", 2, 'L', 'N', "Soft Newline, not used in output document", "Special",
+                         mkSpecial, {}, {});
+    definitions.AddMacro("TB", "Tab", 1, 'L', 'N', "Tabulator", "Special", mkSpecial, {}, {});
+    definitions.AddMacro("nnn", "nnn", 1, 'L', 'N', "Character ASCII code (enter decimal value)", "Special",
+                         mkSpecial, {}, {});
+    definitions.AddMacro("", "", 1, 'L', 'N', "Percent sign (%)", "Special", mkSpecial, {}, {});
+
+    definitions.AddMacro("FPN", "FilePathName", 80, 'L', 'N', "File path and name", FileCategory, mkComposite, {},
+                         "%FP,T%%FN,T%");
+    definitions.AddMacro("GAT", "GuessedArtistTitle", 80, 'L', 'N', "Artist and title guessed from TAG or file name",
+                         FileCategory, mkComposite, {}, "%GA,T% - %GT,T%");
+
+    for (const TListItem& item : ListItems) {
+        definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
+                             item.category, mkList, {}, {});
+    }
+}
+
+void BindProgramVersion(std::string_view versionText, TMacroDefinitions& definitions)
+{
+    // The built-in entry itself, even when a user macro of the same name hides it.
+    for (int index = 0; index < definitions.Count(); ++index) {
+        const TMacro& macro = definitions.Item(index);
+        if (macro.Kind == mkSystem && macro.ShortName == "PV") {
+            definitions.Rebind(index, TextEvaluator(std::string(versionText)),
+                               static_cast<int>(versionText.size()));
+            return;
+        }
+    }
+}
