@@ -82,3 +82,5 @@ struct TFileFacts {
     std::uint16_t FileAttr = 0;
 };
 TFileFacts FileFactsOf(const std::string& path);
+struct stat;
+TFileFacts FileFactsOf(std::string_view path, const struct stat& st);

@@ -1,0 +1,268 @@
+#include "sonotool/audio/FileFacts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TDriveSource* g_driveSource = nullptr;
+
+bool HasDrivePrefix(std::string_view name)
+{
+    return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+}
+
+std::string_view LastComponent(std::string_view name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// Days from 30 December 1899 to the given date (proleptic Gregorian calendar).
+long long DaysSince1899(int year, int month, int day)
+{
+    // Days from 1 March of year 0, as in the well-known civil-from-days algorithms.
+    auto daysFromCivil = [](long long y, long long m, long long d) {
+        y -= m <= 2;
+        const long long era = (y >= 0 ? y : y - 399) / 400;
+        const long long yoe = y - era * 400;
+        const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + doe;
+    };
+    return daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30);
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// The characters an 8+3 name may hold besides letters and digits.
+bool IsShortNameChar(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("$%'-_@~`!(){}^#&").find(c) != std::string_view::npos;
+}
+
+// Upper case, other characters dropped; changed is set when one was dropped.
+std::string ShortNamePart(std::string_view part, bool& changed)
+{
+    std::string out;
+    for (char c : part) {
+        const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (IsShortNameChar(u))
+            out += u;
+        else
+            changed = true;
+    }
+    return out;
+}
+
+} // namespace
+
+TDriveSource* SetDriveSource(TDriveSource* source)
+{
+    TDriveSource* previous = g_driveSource;
+    g_driveSource = source;
+    return previous;
+}
+
+TDriveSource& CurrentDriveSource() { return g_driveSource ? *g_driveSource : SystemDriveSource(); }
+
+std::vector<std::string> LogicalDrives() { return CurrentDriveSource().Roots(); }
+
+int DriveTypeOf(const std::string& root) { return CurrentDriveSource().DriveType(root); }
+
+std::string VolumeLabelOf(std::string_view path)
+{
+    if (path.empty() || path[0] != '/')
+        return {};
+    TDriveSource& source = CurrentDriveSource();
+    std::string best;
+    for (const std::string& root : source.Roots()) {
+        // A root ends in '/'; the mount point itself (without it) belongs to the drive too.
+        const std::string_view bare = std::string_view(root).substr(0, root.size() > 1 ? root.size() - 1 : 1);
+        const bool holds = path.starts_with(root) || path == bare;
+        if (holds && root.size() > best.size())
+            best = root;
+    }
+    if (best.empty())
+        return {};
+    std::string label = source.Label(best);
+    return label.substr(0, label.find('\0'));
+}
+
+std::string FindDriveByLabel(std::string_view label, int mask)
+{
+    TDriveSource& source = CurrentDriveSource();
+    const std::vector<std::string> roots = source.Roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        const int type = source.DriveType(*it);
+        if (type == DriveUnknown || type == DriveNoRootDir || (DriveTypeBit(type) & mask) == 0)
+            continue;
+        if (source.Label(*it) == label)
+            return *it;
+    }
+    return {};
+}
+
+std::string AbsoluteFileName(std::string_view name)
+{
+    if (name.empty() || HasDrivePrefix(name))
+        return std::string(name);
+    fs::path path{std::string(name)};
+    if (path.is_relative()) {
+        std::error_code ec;
+        const fs::path cwd = fs::current_path(ec);
+        if (!ec)
+            path = cwd / path;
+    }
+    return path.lexically_normal().string();
+}
+
+std::string ResolvedFileName(const TMPEGAudio& audio)
+{
+    const std::string name = AbsoluteFileName(audio.Data.FileName.View());
+    std::error_code ec;
+    if (fs::exists(name, ec))
+        return name;
+    const std::string label = audio.Data.VolumeLabel.Str();
+    const std::string root = FindDriveByLabel(label, RelocationDriveMask);
+    if (root.empty())
+        return name;
+
+    // The part of the name behind its original root: behind a drive prefix, or
+    // behind the first folder that is named like the volume (an automounter's
+    // mount point such as /media/me/LABEL).
+    std::string rest;
+    if (HasDrivePrefix(name) && name.size() >= 3 && (name[2] == '\\' || name[2] == '/')) {
+        rest = name.substr(3);
+    } else if (!label.empty()) {
+        std::size_t start = 0;
+        while (start <= name.size()) {
+            std::size_t end = name.find_first_of("/\\", start);
+            if (end == std::string::npos)
+                end = name.size();
+            if (name.compare(start, end - start, label) == 0 && end < name.size()) {
+                rest = name.substr(end + 1);
+                break;
+            }
+            start = end + 1;
+        }
+        if (rest.empty())
+            return name;
+    } else {
+        return name;
+    }
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return root + rest;
+}
+
+std::string ShortNameAlias(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    const bool hasExt = dot != std::string_view::npos && dot > 0;
+    bool changed = false;
+    std::string base = ShortNamePart(hasExt ? name.substr(0, dot) : name, changed);
+    std::string ext = hasExt ? ShortNamePart(name.substr(dot + 1), changed) : std::string();
+    if (ext.size() > 3) {
+        ext.resize(3);
+        changed = true;
+    }
+    if (base.size() > 8 || changed)
+        base = base.substr(0, 6) + "~1";
+    return ext.empty() ? base : base + "." + ext;
+}
+
+std::string ShortFileName(const TMPEGAudio& audio)
+{
+    const std::string name = AbsoluteFileName(audio.Data.FileName.View());
+    std::error_code ec;
+    if (name.empty() || !fs::exists(name, ec))
+        return "Error converting long filename to short.";
+    const std::string_view last = LastComponent(name);
+    const std::string folder = name.substr(0, name.size() - last.size());
+    return folder + ShortNameAlias(last);
+}
+
+std::int32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
+{
+    const std::uint32_t packed = static_cast<std::uint32_t>(year - 1980) << 25 |
+                                 static_cast<std::uint32_t>(month) << 21 |
+                                 static_cast<std::uint32_t>(day) << 16 |
+                                 static_cast<std::uint32_t>(hour) << 11 |
+                                 static_cast<std::uint32_t>(minute) << 5 |
+                                 static_cast<std::uint32_t>(second / 2);
+    return static_cast<std::int32_t>(packed);
+}
+
+bool DecodeDosDateTime(std::int32_t packed, TDateTime& value)
+{
+    const auto p = static_cast<std::uint32_t>(packed);
+    const int year = 1980 + static_cast<int>(p >> 25);
+    const int month = static_cast<int>((p >> 21) & 15);
+    const int day = static_cast<int>((p >> 16) & 31);
+    const int hour = static_cast<int>((p >> 11) & 31);
+    const int minute = static_cast<int>((p >> 5) & 63);
+    const int second = static_cast<int>(p & 31) * 2;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    value = static_cast<double>(DaysSince1899(year, month, day)) +
+            (hour * 3600 + minute * 60 + second) / 86400.0;
+    return true;
+}
+
+TDateTime FileDateTime(const TMPEGAudio& audio)
+{
+    TDateTime value = 0;
+    if (audio.Data.FileDate == 0 || !DecodeDosDateTime(audio.Data.FileDate, value))
+        return 0;
+    return value;
+}
+
+void SetVolumeLabel(TMPEGAudio& audio, std::string_view label) { audio.Data.VolumeLabel = label; }
+
+TFileFacts FileFactsOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return FileFactsOf(path, st);
+}
+
+TFileFacts FileFactsOf(std::string_view path, const struct stat& st)
+{
+    TFileFacts facts;
+    std::tm local{};
+    const std::time_t mtime = st.st_mtime;
+    if (!localtime_r(&mtime, &local))
+        local.tm_year = 80, local.tm_mon = 0, local.tm_mday = 1;
+    const int year = local.tm_year + 1900;
+    if (year < 1980)
+        facts.FileDate = PackDosDateTime(1980, 1, 1, 0, 0, 0);
+    else if (year > 2107)
+        facts.FileDate = PackDosDateTime(2107, 12, 31, 23, 59, 58);
+    else
+        facts.FileDate = PackDosDateTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                         local.tm_min, std::min(local.tm_sec, 59));
+    if ((st.st_mode & S_IWUSR) == 0)
+        facts.FileAttr |= 1;
+    if (LastComponent(path).starts_with('.'))
+        facts.FileAttr |= 2;
+    if (S_ISREG(st.st_mode))
+        facts.FileAttr |= 32;
+    return facts;
+}

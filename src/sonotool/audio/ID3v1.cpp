@@ -1,0 +1,93 @@
+#include "sonotool/audio/ID3v1.h"
+
+#include "text/TextHelpers.h"
+
+#include <string_view>
+
+const std::array<std::string, GenreCount> GenreNames = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",
+    "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",
+    "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks",
+    "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance",
+    "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise",
+    "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop",
+    "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic",
+    "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
+    "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave",
+    "Psychadelic", "Rave", "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz",
+    "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock",
+    "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic",
+    "Bluegrass", "Avantgarde", "Gothic Rock", "Progessive Rock", "Psychedelic Rock",
+    "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic",
+    "Humour", "Speech", "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony",
+    "Booty Bass", "Primus", "Porn Groove", "Satire", "Slow Jam", "Club", "Tango", "Samba",
+    "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock",
+    "Drum Solo", "A capella", "Euro-House", "Dance Hall",
+};
+
+namespace {
+// Layout of the 128-byte block.
+constexpr std::size_t TitleOffset = 3;
+constexpr std::size_t ArtistOffset = 33;
+constexpr std::size_t AlbumOffset = 63;
+constexpr std::size_t YearOffset = 93;
+constexpr std::size_t CommentOffset = 97;
+constexpr std::size_t TextSize = 30;
+constexpr std::size_t YearSize = 4;
+constexpr std::size_t V11MarkerOffset = 125;
+constexpr std::size_t TrackOffset = 126;
+constexpr std::size_t GenreOffset = 127;
+
+std::string_view Field(const std::uint8_t* tag, std::size_t offset, std::size_t size)
+{
+    return std::string_view(reinterpret_cast<const char*>(tag) + offset, size);
+}
+
+std::string TrimmedField(const std::uint8_t* tag, std::size_t offset, std::size_t size)
+{
+    return TrimRightValue(Field(tag, offset, size));
+}
+} // namespace
+
+void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data)
+{
+    data.TagId = TrimmedField(tag, 0, 3);
+    data.Title = TrimmedField(tag, TitleOffset, TextSize);
+    data.Artist = TrimmedField(tag, ArtistOffset, TextSize);
+    data.Album = TrimmedField(tag, AlbumOffset, TextSize);
+    data.Year = Field(tag, YearOffset, YearSize);
+    // The comment takes all 30 bytes; in ID3v1.1 a zero at byte 125 ends it
+    // and byte 126 holds the track number. The zero also ends the trimmed text.
+    data.Comment = TrimmedField(tag, CommentOffset, TextSize);
+    data.Track = tag[V11MarkerOffset] == 0 ? tag[TrackOffset] : 0;
+    data.Genre = tag[GenreOffset];
+}
+
+bool HasTag(const TMPEGAudio& audio) { return audio.Data.TagId == "TAG"; }
+
+namespace {
+std::string Cut30(std::string_view text) { return std::string(text.substr(0, 30)); }
+} // namespace
+
+std::string ArtistText(const TMPEGAudio& audio)
+{
+    if (HasTag(audio) || audio.DefaultArtist.empty())
+        return audio.Data.Artist.Str();
+    return Cut30(audio.DefaultArtist);
+}
+
+std::string TitleText(const TMPEGAudio& audio)
+{
+    if (HasTag(audio) || audio.DefaultTitle.empty())
+        return audio.Data.Title.Str();
+    return Cut30(audio.DefaultTitle);
+}
+
+std::string GenreNameOf(int code)
+{
+    if (code >= 0 && code < static_cast<int>(GenreCount))
+        return GenreNames[static_cast<std::size_t>(code)];
+    return "Unknown";
+}
+
+std::string GenreName(const TMPEGAudio& audio) { return GenreNameOf(audio.Data.Genre); }

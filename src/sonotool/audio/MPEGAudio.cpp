@@ -1,0 +1,189 @@
+#include "sonotool/audio/MPEGAudio.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Writes and reads the record's fields in catalogue order. One walker serves
+// both directions so that the two can never disagree about the layout.
+class TRecordWriter {
+public:
+    explicit TRecordWriter(std::uint8_t* out) : out_(out) {}
+    template <std::size_t N>
+    void Text(const ShortString<N>& s)
+    {
+        out_[pos_++] = s.Length;
+        std::memcpy(out_ + pos_, s.Chars.data(), N);
+        pos_ += N;
+    }
+    template <typename T>
+    void Int(T value)
+    {
+        auto bits = static_cast<std::make_unsigned_t<T>>(value);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            out_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    template <std::size_t N>
+    void Bytes(const std::array<std::uint8_t, N>& bytes)
+    {
+        std::memcpy(out_ + pos_, bytes.data(), N);
+        pos_ += N;
+    }
+    std::size_t Position() const { return pos_; }
+
+private:
+    std::uint8_t* out_;
+    std::size_t pos_ = 0;
+};
+
+class TRecordReader {
+public:
+    explicit TRecordReader(const std::uint8_t* in) : in_(in) {}
+    template <std::size_t N>
+    void Text(ShortString<N>& s)
+    {
+        s.Length = in_[pos_++];
+        std::memcpy(s.Chars.data(), in_ + pos_, N);
+        pos_ += N;
+    }
+    template <typename T>
+    void Int(T& value)
+    {
+        std::make_unsigned_t<T> bits = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bits |= static_cast<std::make_unsigned_t<T>>(in_[pos_++]) << (8 * i);
+        value = static_cast<T>(bits);
+    }
+    template <std::size_t N>
+    void Bytes(std::array<std::uint8_t, N>& bytes)
+    {
+        std::memcpy(bytes.data(), in_ + pos_, N);
+        pos_ += N;
+    }
+    std::size_t Position() const { return pos_; }
+
+private:
+    const std::uint8_t* in_;
+    std::size_t pos_ = 0;
+};
+
+template <typename Walker, typename Data>
+std::size_t WalkRecord(Walker& w, Data& d)
+{
+    w.Text(d.TagId);
+    w.Text(d.Title);
+    w.Text(d.Artist);
+    w.Text(d.Album);
+    w.Text(d.Year);
+    w.Text(d.Comment);
+    w.Int(d.Genre);
+    w.Int(d.Track);
+    w.Int(d.Duration);
+    w.Int(d.FileSize);
+    w.Int(d.Version);
+    w.Int(d.Layer);
+    w.Int(d.SampleRate);
+    w.Int(d.BitRate);
+    w.Int(d.ReservedA);
+    w.Int(d.Mode);
+    w.Int(d.Copyright);
+    w.Int(d.Original);
+    w.Int(d.Protection);
+    w.Int(d.Padding);
+    w.Int(d.FrameLength);
+    w.Int(d.ReservedB);
+    w.Text(d.FileName);
+    w.Int(d.FileDate);
+    w.Int(d.FileAttr);
+    w.Text(d.VolumeLabel);
+    w.Int(d.Marked);
+    w.Bytes(d.Reserved);
+    return w.Position();
+}
+
+const std::array<const char*, 4> VersionNames = {"Unknown", "1.0", "2.0", "2.5"};
+const std::array<const char*, 4> LayerNames = {"Unknown", "I", "II", "III"};
+const std::array<const char*, 4> ModeNames = {"Stereo", "Joint-Stereo", "Dual-Channel", "Single-Channel"};
+
+} // namespace
+
+TMPEGAudioRecordBytes ToBytes(const TMPEGAudioData& data)
+{
+    TMPEGAudioRecordBytes bytes{};
+    TRecordWriter writer(bytes.data());
+    WalkRecord(writer, data);
+    return bytes;
+}
+
+TMPEGAudioData FromBytes(const std::uint8_t* bytes)
+{
+    TMPEGAudioData data;
+    TRecordReader reader(bytes);
+    WalkRecord(reader, data);
+    return data;
+}
+
+TMPEGAudio::TMPEGAudio() : OnFileError(DefaultFileErrorPrompt) {}
+
+void TMPEGAudio::Clear()
+{
+    Data = TMPEGAudioData();
+    Data.TagId = "BAD";
+    Data.Title = "[notag]";
+    Data.Artist = "[notag]";
+    Data.Album = "[notag]";
+    Data.Year = "    ";
+    Data.Comment = "[notag]";
+    Data.Genre = 255;
+}
+
+void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }
+
+bool IsValidRecord(const TMPEGAudioData& d)
+{
+    return d.FileSize > 5 && d.Version > 0 && d.Layer > 0 && d.FileDate != 0 &&
+           (d.BitRate == -1 || d.BitRate > 0) && d.SampleRate > 0;
+}
+
+bool TMPEGAudio::IsValid() const { return IsValidRecord(Data); }
+
+std::string VersionNameOf(int version)
+{
+    return version >= 0 && version < 4 ? VersionNames[static_cast<std::size_t>(version)] : "Unknown";
+}
+
+std::string LayerNameOf(int layer)
+{
+    return layer >= 0 && layer < 4 ? LayerNames[static_cast<std::size_t>(layer)] : "Unknown";
+}
+
+std::string ModeNameOf(int mode)
+{
+    return mode >= 0 && mode < 4 ? ModeNames[static_cast<std::size_t>(mode)] : "";
+}
+
+std::string TMPEGAudio::VersionName() const { return VersionNameOf(Data.Version); }
+std::string TMPEGAudio::LayerName() const { return LayerNameOf(Data.Layer); }
+std::string TMPEGAudio::ModeName() const { return ModeNameOf(Data.Mode); }
+
+std::string TMPEGAudio::CopyrightText(std::string_view yes, std::string_view no) const
+{
+    return std::string(Data.Copyright ? yes : no);
+}
+
+std::string TMPEGAudio::OriginalText(std::string_view yes, std::string_view no) const
+{
+    return std::string(Data.Original ? yes : no);
+}
+
+std::string TMPEGAudio::ProtectionText(std::string_view yes, std::string_view no) const
+{
+    return std::string(Data.Protection ? yes : no);
+}
+
+TMsgAnswer DefaultFileErrorPrompt(TMPEGAudio& audio)
+{
+    return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
+                       "Error openning file: " + audio.FileName());
+}
