@@ -1,0 +1,54 @@
+#include "app/dialogs/Dspcvt.h"
+
+#include "app/dialogs/ProgressLook.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmDisplayCvt::TfrmDisplayCvt(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmDisplayCvt");
+    SetUpProgressWindow(*this, "Tracklore Converting");
+
+    Label2 = new QLabel("Output file:", this);
+    Label2->setObjectName("Label2");
+    lblOutputfileName = MakePlainLabel(*this, "lblOutputfileName", true);
+    Gauge = MakeGauge(*this);
+    lblMp3FileName = MakePlainLabel(*this, "lblMp3FileName", false);
+    lblMp3FileName->setAlignment(Qt::AlignCenter);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setDefault(true);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2);
+    layout->addWidget(lblOutputfileName);
+    layout->addWidget(Gauge);
+    layout->addWidget(lblMp3FileName);
+    layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+    CentreOnScreen(*this);
+    btnCancel->setFocus();
+}
+
+void TfrmDisplayCvt::SetCaption(const std::string& caption) { setWindowTitle(FromLocal(caption)); }
+
+void TfrmDisplayCvt::SetOutputFile(const std::string& fileName) { lblOutputfileName->setText(FromLocal(fileName)); }
+
+void TfrmDisplayCvt::SetMaximum(int maximum) { Gauge->setMaximum(maximum); }
+
+void TfrmDisplayCvt::SetPosition(int position) { Gauge->setValue(position); }
+
+void TfrmDisplayCvt::SetFileText(const std::string& fileName) { lblMp3FileName->setText(FromLocal(fileName)); }
+
+bool TfrmDisplayCvt::SaveProgress(const std::string& fileName, int position)
+{
+    SetPosition(position);
+    SetFileText(fileName);
+    repaint();
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}

@@ -1,0 +1,39 @@
+// The reading window: shown while input entries are read into an audio list.
+// Its Cancel button (or Enter, or Escape) only sets a flag that the reading
+// callback hands back to the reader.
+#pragma once
+
+#include "templates/Progress.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TfrmMp3Read : public QDialog, public TReadProgress {
+    Q_OBJECT
+public:
+    explicit TfrmMp3Read(QWidget* parent = nullptr);
+
+    void Show() override { show(); }
+    void Repaint() override { repaint(); }
+    void Close() override { close(); }
+    void ClearCancel() override { cancelled_ = false; }
+    bool Cancelled() const override { return cancelled_; }
+    bool ReadProgress(const std::string& inputItem, const std::string& fileName, int position,
+                      int maximum) override;
+
+    void btnCancelClick() { cancelled_ = true; }
+
+protected:
+    void reject() override { btnCancelClick(); }
+
+private:
+    QLabel* Label1;
+    QLabel* lblInputFileName;
+    QLabel* lblMp3FileName;
+    QProgressBar* Gauge;
+    QPushButton* btnCancel;
+    bool cancelled_ = false;
+};

@@ -1,0 +1,123 @@
+#include "app/dialogs/Dspcvt.h"
+#include "app/dialogs/Frmread.h"
+#include "app/dialogs/Sortprog.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct SortCase {
+    const char* name;
+    int maximum;
+    int position;
+    std::vector<int> lit;  // indexes of the lit squares, left to right from 0
+};
+
+class SortProgressSquares : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortProgressSquares, LightFromTheMiddleOutward)
+{
+    const SortCase& c = GetParam();
+    TfrmSortProgress window;
+    window.SetMaximum(c.maximum);
+    window.Reset();
+    window.Show();
+    window.SortProgress(c.position);
+
+    std::vector<int> lit;
+    for (int i = 0; i < TfrmSortProgress::SquareCount; ++i) {
+        if (window.SquareLit(i))
+            lit.push_back(i);
+    }
+    EXPECT_EQ(lit, c.lit);
+    EXPECT_EQ(window.Position(), c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortProgressSquares,
+    ::testing::Values(
+        // One entry: level 8 at once, all but the two outer squares lit.
+        SortCase{"OneEntry", 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        // Eleven entries, position 5: level 4, squares of levels 1 to 3.
+        SortCase{"ElevenEntriesHalfway", 10, 5, {5, 6, 7, 8, 9}},
+        SortCase{"Start", 10, 0, {}},
+        SortCase{"End", 10, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortProgress, ResetDarkensEverySquare)
+{
+    TfrmSortProgress window;
+    window.SetMaximum(0);
+    window.SortProgress(0);
+    window.Reset();
+    EXPECT_EQ(window.Position(), 0);
+    for (int i = 0; i < TfrmSortProgress::SquareCount; ++i)
+        EXPECT_FALSE(window.SquareLit(i)) << i;
+    EXPECT_EQ(window.windowTitle(), "Sorting...");
+    EXPECT_NE(window.findChild<QWidget*>("Shape15"), nullptr);
+}
+
+TEST(ReadProgress, CancelMakesTheNextCallbackStop)
+{
+    TfrmMp3Read window;
+    window.ClearCancel();
+    window.Show();
+    EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", "/music/A & B.mp3", 2, 5));
+
+    auto* label = window.findChild<QLabel*>("lblMp3FileName");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "/music/A & B.mp3");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window.findChild<QLabel*>("lblInputFileName")->text(), "/lists/rock.m3u");
+    auto* gauge = window.findChild<QProgressBar*>("Gauge");
+    EXPECT_EQ(gauge->maximum(), 5);
+    EXPECT_EQ(gauge->value(), 2);
+
+    QTest::mouseClick(window.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_FALSE(window.ReadProgress("/lists/rock.m3u", "/music/c.mp3", 3, 5));
+    EXPECT_TRUE(window.isVisible()) << "Cancel only sets the flag";
+    window.ClearCancel();
+    EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", "/music/d.mp3", 4, 5));
+    EXPECT_EQ(window.windowTitle(), "Tracklore Reading Tag Info");
+}
+
+class ConvertCancelKey : public ::testing::TestWithParam<Qt::Key> {};
+
+TEST_P(ConvertCancelKey, SetsTheFlagAndKeepsTheWindow)
+{
+    TfrmDisplayCvt window;
+    window.Show();
+    window.activateWindow();
+    ASSERT_FALSE(window.Cancelled());
+    QTest::keyClick(&window, GetParam());
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.SaveProgress("/music/a.mp3", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConvertCancelKey, ::testing::Values(Qt::Key_Return, Qt::Key_Escape),
+                         [](const auto& info) { return info.param == Qt::Key_Return ? "Enter" : "Escape"; });
+
+TEST(ConvertProgress, ShowsOutputFileGaugeAndRecord)
+{
+    TfrmDisplayCvt window;
+    EXPECT_EQ(window.windowTitle(), "Tracklore Converting");
+    window.SetCaption("Exporting...");
+    EXPECT_EQ(window.windowTitle(), "Exporting...");
+    window.SetOutputFile("/lists/songs.htm");
+    window.SetMaximum(3);
+    EXPECT_TRUE(window.SaveProgress("/music/b.mp3", 2));
+    EXPECT_EQ(window.findChild<QLabel*>("lblOutputfileName")->text(), "/lists/songs.htm");
+    EXPECT_EQ(window.findChild<QLabel*>("lblMp3FileName")->text(), "/music/b.mp3");
+    EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Output file:");
+    EXPECT_EQ(window.findChild<QProgressBar*>("Gauge")->value(), 2);
+}
+
+} // namespace
