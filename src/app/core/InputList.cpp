@@ -1,0 +1,71 @@
+#include "app/core/InputList.h"
+
+#include "sonotool/Messages.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "templates/GenerateHost.h"
+#include "templates/Progress.h"
+
+namespace {
+// Closes the reading window however the loading ends.
+class TShownWhileLoading {
+public:
+    explicit TShownWhileLoading(TReadProgress& reading) : reading_(reading)
+    {
+        reading_.ClearCancel();
+        reading_.Show();
+        reading_.Repaint();
+    }
+    ~TShownWhileLoading() { reading_.Close(); }
+    TShownWhileLoading(const TShownWhileLoading&) = delete;
+    TShownWhileLoading& operator=(const TShownWhileLoading&) = delete;
+
+private:
+    TReadProgress& reading_;
+};
+} // namespace
+
+bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list, bool ignoreErrors,
+                   TReadProgress& reading)
+{
+    TShownWhileLoading shown(reading);
+    bool ok = true;
+    bool first = true;
+    for (const TInputEntry& entry : entries) {
+        if (!entry.Selected)
+            continue;
+        TMsgAnswer answer = TMsgAnswer::OK;
+        do {
+            answer = TMsgAnswer::OK;
+            ok = true;
+            const int result = list.LoadFromFile(entry.Text);
+            if (result == LoadDamaged) {
+                ShowMessage(TMsgKind::Warning, TMsgButtons::OK, std::string(DamagedFileText) + entry.Text);
+                if (first)
+                    ok = false;
+            } else if (result == LoadCancelled) {
+                ok = false;
+            } else if (result == LoadFailed && !ignoreErrors) {
+                answer = ShowMessage(TMsgKind::Warning, TMsgButtons::CancelRetryIgnore,
+                                     std::string(EntryErrorText) + entry.Text);
+                if (first || answer == TMsgAnswer::Cancel)
+                    ok = false;
+            }
+        } while (answer == TMsgAnswer::Retry);
+        first = false;
+        if (!ok) {
+            list.Clear();
+            break;
+        }
+    }
+    return ok;
+}
+
+bool LoadInputList(const TMainWindowState& window, TMPEGAudioList& list, bool ignoreErrors,
+                   TReadProgress& reading)
+{
+    std::vector<TInputEntry> entries;
+    entries.reserve(static_cast<size_t>(window.InputCount()));
+    for (int row = 0; row < window.InputCount(); ++row)
+        entries.push_back({window.InputText(row), window.InputSelected(row)});
+    return LoadInputList(entries, list, ignoreErrors, reading);
+}

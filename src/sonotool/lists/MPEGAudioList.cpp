@@ -1,0 +1,216 @@
+#include "sonotool/lists/MPEGAudioList.h"
+
+#include "sonotool/audio/MPEGFrame.h"
+#include "text/TextHelpers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
+{
+    return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore, "Error opening file: " + fileName);
+}
+
+TMPEGAudio& TMPEGAudioList::NewRecord()
+{
+    auto record = std::make_unique<TMPEGAudio>();
+    record->DefaultArtist = DefaultArtist;
+    record->DefaultTitle = DefaultTitle;
+    record->OnFileError = OnFileError;
+    items_.push_back(std::move(record));
+    return *items_.back();
+}
+
+int TMPEGAudioList::AddFile(const std::string& fileName)
+{
+    auto record = std::make_unique<TMPEGAudio>();
+    record->DefaultArtist = DefaultArtist;
+    record->DefaultTitle = DefaultTitle;
+    record->OnFileError = OnFileError;
+    record->SetFileName(fileName);
+    const int read = record->Read();
+    if (read != ReadDone)
+        return read == ReadCancelled ? LoadCancelled : LoadFailed;
+
+    items_.push_back(std::move(record));
+    const int index = Count() - 1;
+    TMPEGAudio& added = *items_.back();
+    if (OnProgress && !OnProgress(added, added.FileName(), 1, 1))
+        return LoadCancelled;
+    return index;
+}
+
+void TMPEGAudioList::AddRecord(const TMPEGAudioData& data)
+{
+    NewRecord().Data = data;
+}
+
+bool TMPEGAudioList::RetryListFile(const std::string& fileName, int& result) const
+{
+    result = LoadFailed;
+    if (!OnListFileError)
+        return false;
+    switch (OnListFileError(fileName)) {
+    case TMsgAnswer::Retry: return true;
+    case TMsgAnswer::Cancel: result = LoadCancelled; return false;
+    default: return false;
+    }
+}
+
+namespace {
+// Random access to a file's bytes through a window of one buffer, so the
+// byte-by-byte frame search does not make a system call per byte.
+class TFileWindow {
+public:
+    explicit TFileWindow(std::FILE* file, int64_t size) : file_(file), size_(size) {}
+
+    int64_t Size() const { return size_; }
+    bool ReadError() const { return error_; }
+
+    // The four bytes at offset as a big-endian word; false past the end or on a read error.
+    bool Word(int64_t offset, uint32_t& word)
+    {
+        if (offset < 0 || offset + 4 > size_ || !Load(offset, 4))
+            return false;
+        const auto* p = buffer_.data() + (offset - start_);
+        word = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+        return true;
+    }
+
+    bool Bytes(int64_t offset, size_t count, unsigned char* out)
+    {
+        if (offset < 0 || offset + int64_t(count) > size_ || !Load(offset, count))
+            return false;
+        std::copy_n(buffer_.data() + (offset - start_), count, out);
+        return true;
+    }
+
+private:
+    static constexpr size_t WindowSize = 1 << 16;
+
+    bool Load(int64_t offset, size_t count)
+    {
+        if (offset >= start_ && offset + int64_t(count) <= start_ + int64_t(filled_))
+            return true;
+        buffer_.resize(WindowSize);
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+            error_ = true;
+            return false;
+        }
+        filled_ = std::fread(buffer_.data(), 1, WindowSize, file_);
+        start_ = offset;
+        if (filled_ < count) {
+            error_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::FILE* file_;
+    int64_t size_;
+    std::vector<unsigned char> buffer_;
+    int64_t start_ = 0;
+    size_t filled_ = 0;
+    bool error_ = false;
+};
+
+bool HasCatalogueSignature(TFileWindow& file)
+{
+    unsigned char head[11];
+    if (!file.Bytes(0, sizeof head, head))
+        return false;
+    if (head[0] < 7)
+        return false;
+    return SameText(std::string_view(reinterpret_cast<const char*>(head + 1), 7), CatalogueFormat::SignatureName);
+}
+
+// The frame search of TMPEGAudio::Read, looking only for a candidate header
+// that a second header one frame later confirms. The date condition of the
+// validity test counts as met. 1: confirmed; 0: none; -1: read error.
+int ConfirmedFrame(TFileWindow& file)
+{
+    TMPEGAudioData scratch;
+    scratch.FileSize = static_cast<int32_t>(std::min<int64_t>(file.Size(), INT32_MAX));
+    scratch.FileDate = 1;
+    uint32_t word = 0;
+    for (int64_t offset = 0; file.Word(offset, word); ++offset) {
+        if ((offset + 4) % 300 == 0)
+            ProcessMessages();
+        if (!ParseHeader(word, scratch))
+            continue;
+        const int64_t remaining = file.Size() - offset - scratch.FrameLength + 2 * scratch.Protection;
+        if (remaining <= 0)
+            return 0;
+        // A second header past the end of the file does not confirm the first.
+        uint32_t next = 0;
+        if (file.Word(offset + scratch.FrameLength, next) && ParseHeader(next, scratch))
+            return 1;
+        if (file.ReadError())
+            return -1;
+    }
+    return file.ReadError() ? -1 : 0;
+}
+
+int KindByExtension(const std::string& fileName)
+{
+    const std::string base = std::filesystem::path(fileName).filename().string();
+    const auto dot = base.find_last_of('.');
+    if (dot == std::string::npos)
+        return FileKindUnknown;
+    const std::string_view extension = std::string_view(base).substr(dot);
+    if (SameText(extension, ".m3u") || SameText(extension, ".m3u8"))
+        return FileKindM3U;
+    if (SameText(extension, ".pls"))
+        return FileKindPLS;
+    return FileKindUnknown;
+}
+} // namespace
+
+int TMPEGAudioList::FileKind(const std::string& fileName)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(fileName, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return FileKindMissing;
+    std::FILE* handle = std::fopen(fileName.c_str(), "rb");
+    if (!handle)
+        return FileKindMissing;
+    int kind = FileKindUnknown;
+    int64_t size = -1;
+    if (std::fseek(handle, 0, SEEK_END) == 0)
+        size = std::ftell(handle);
+    if (size < 0) {
+        std::fclose(handle);
+        return FileKindMissing;
+    }
+    TFileWindow file(handle, size);
+    if (size > 11 && HasCatalogueSignature(file))
+        kind = FileKindCatalogue;
+    if (kind == FileKindUnknown && size > 4) {
+        const int frame = ConfirmedFrame(file);
+        if (frame < 0) {
+            std::fclose(handle);
+            return FileKindMissing;
+        }
+        if (frame > 0)
+            kind = FileKindAudio;
+    }
+    if (file.ReadError())
+        kind = FileKindMissing;
+    std::fclose(handle);
+    if (kind == FileKindUnknown)
+        kind = KindByExtension(fileName);
+    return kind;
+}
+
+int TMPEGAudioList::LoadFromFile(const std::string& fileName)
+{
+    switch (FileKind(fileName)) {
+    case FileKindM3U: return LoadM3U(fileName);
+    case FileKindCatalogue: return LoadCatalogue(fileName);
+    case FileKindAudio: return AddFile(fileName);
+    case FileKindPLS: return LoadPLS(fileName);
+    default: return LoadFailed;
+    }
+}

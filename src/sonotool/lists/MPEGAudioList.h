@@ -1,0 +1,122 @@
+// TMPEGAudioList: the ordered list of audio records that generation and export
+// work on. It owns its records, loads input entries of every kind (audio
+// files, M3U and PLS playlists, data catalogues), writes them back out as
+// playlists and catalogues, and sorts itself by a style.
+#pragma once
+
+#include "sonotool/Messages.h"
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/lists/Catalogue.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// File kinds as FileKind gives them.
+inline constexpr int FileKindMissing = -1;  // missing or unreadable
+inline constexpr int FileKindUnknown = 0;
+inline constexpr int FileKindM3U = 1;
+inline constexpr int FileKindCatalogue = 2;
+inline constexpr int FileKindAudio = 3;
+inline constexpr int FileKindPLS = 4;
+
+// Results of the loaders: 0 or more loaded (an index, or 0), and these.
+inline constexpr int LoadFailed = -1;     // failed or skipped
+inline constexpr int LoadCancelled = -2;  // stop all loading
+inline constexpr int LoadDamaged = -3;    // damaged data catalogue
+// Results of the writers: 0, and these.
+inline constexpr int SaveFailed = -1;
+inline constexpr int SaveCancelled = -2;
+
+// Called after each record is added while loading, with the record, the name
+// of the file it came from (the audio file, playlist or catalogue), the
+// position and the total; false stops the loading.
+using TListProgress = std::function<bool(TMPEGAudio& record, const std::string& source, int position, int total)>;
+// Asked when a playlist cannot be read at all: Retry, Cancel or Ignore.
+using TListFileErrorPrompt = std::function<TMsgAnswer(const std::string& fileName)>;
+// Called before each record is written, with its list position from 1; false stops the writing.
+using TSaveProgress = std::function<bool(TMPEGAudio& record, int position)>;
+// Called during a sort with the current left index of the partition step.
+using TSortProgressCallback = std::function<void(int index)>;
+
+// Options of the playlist and catalogue writers.
+struct TListSaveOptions {
+    bool Append = false;         // add to the end of an existing file instead of replacing it
+    bool ValidOnly = false;      // write only records that are valid
+    bool RelativePaths = false;  // names inside the file's folder are written relative to it
+};
+
+// Shows "Error opening file: " + fileName as an error with Cancel, Retry and
+// Ignore through ShowMessage and returns the answer.
+TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName);
+
+class TMPEGAudioList {
+public:
+    TListProgress OnProgress;
+    TListFileErrorPrompt OnListFileError = DefaultListFileErrorPrompt;
+    // Copied into every record the list creates.
+    std::function<TMsgAnswer(TMPEGAudio&)> OnFileError = DefaultFileErrorPrompt;
+    std::string DefaultArtist;
+    std::string DefaultTitle;
+    TSaveProgress OnSaveProgress;
+    int SortMode = 0;  // 0 no sorting, 1 sort by SortStyle
+    bool SortDescending = false;
+    std::string SortStyle;
+    TSortProgressCallback OnSortProgress;
+
+    TMPEGAudioList() = default;
+    TMPEGAudioList(const TMPEGAudioList&) = delete;
+    TMPEGAudioList& operator=(const TMPEGAudioList&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The record at index (from 0).
+    TMPEGAudio& Items(int index) { return *items_.at(static_cast<size_t>(index)); }
+    const TMPEGAudio& Items(int index) const { return *items_.at(static_cast<size_t>(index)); }
+    // Frees every record.
+    void Clear() { items_.clear(); }
+
+    // Reads one audio file into a new record and appends it. The index of the
+    // record; -1 when the read failed or was ignored (nothing is kept); -2 when
+    // it was cancelled, or when OnProgress said stop (the record stays).
+    int AddFile(const std::string& fileName);
+    // Appends a record holding a copy of data, with the list's defaults and
+    // prompt; no progress call.
+    void AddRecord(const TMPEGAudioData& data);
+
+    // What a file is: a catalogue by its signature, an audio file by a
+    // confirmed frame pair, a playlist by its extension (.m3u, .m3u8, .pls).
+    static int FileKind(const std::string& fileName);
+    // Loads one input entry of any kind; the result of the loader it chose,
+    // -1 for a missing file or one of unknown kind.
+    int LoadFromFile(const std::string& fileName);
+
+    // Playlists: one record per named file, through AddFile. The result is that
+    // of the last entry handled; -2 stops at once.
+    int LoadM3U(const std::string& fileName);
+    int LoadPLS(const std::string& fileName);
+    // Writes the records' resolved names. 0, -1 (write error: the file is as it
+    // was) or -2 (cancelled: the records before stay written). An empty list
+    // writes nothing.
+    int SaveM3U(const std::string& fileName, const TListSaveOptions& options);
+    int SavePLS(const std::string& fileName, const TListSaveOptions& options);
+
+    // Data catalogues of record versions 1.0, 1.1 and 1.2. 0, -1 (no catalogue,
+    // unknown version, read error), -2 (cancelled) or -3 (damaged). header,
+    // when given, receives the creator text and the header.
+    int LoadCatalogue(const std::string& fileName, TCatalogueInfo* header = nullptr);
+    // Writes a version 1.2 catalogue (or appends records to one; any other
+    // file is refused with -1 and left as it was). 0, -1 or -2 as SaveM3U.
+    int SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header, const TListSaveOptions& options);
+
+    // Orders the records by the expansion of SortStyle (when SortMode is 1
+    // and the style holds an item).
+    void Sort();
+
+private:
+    TMPEGAudio& NewRecord();
+    // The list-file prompt: true when the read is to be tried again; else result gets -1 or -2.
+    bool RetryListFile(const std::string& fileName, int& result) const;
+
+    std::vector<std::unique_ptr<TMPEGAudio>> items_;
+};
