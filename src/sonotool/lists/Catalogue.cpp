@@ -6,6 +6,7 @@
 #include "sonotool/lists/ListFileWriter.h"
 #include "sonotool/lists/ListPaths.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "text/DateTime.h"
 
 #include <algorithm>
 #include <cmath>
