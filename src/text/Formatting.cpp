@@ -1,0 +1,448 @@
+#include "text/Formatting.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+TFormatConventions FormatConventions;
+
+namespace {
+
+TSystemFormats& SystemStore()
+{
+    static TSystemFormats formats = DefaultSystemFormats();
+    return formats;
+}
+
+char UpChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// ---- numbers ---------------------------------------------------------------
+
+// The decimal digits of a finite value >= 0 rounded to `decimals` decimals.
+struct TRoundedDigits {
+    std::string Integer;  // at least "0"
+    std::string Fraction; // exactly `decimals` digits
+};
+
+// Rounds the shortest decimal text that reads back as the value, so a value
+// written 0.15 rounds up to 0.2 although the nearest double lies just below
+// 0.15: halves away from zero as the user sees the number.
+TRoundedDigits RoundDigits(double value, int decimals)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    // text is "d[.ddd]e±xx": the digits and the position of the point.
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    int point = exponent + 1; // digits before the decimal point
+
+    const long long keep = static_cast<long long>(point) + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < static_cast<long long>(digits.size())) {
+        const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (up) {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            } else {
+                ++digits[i - 1];
+            }
+        }
+    }
+
+    TRoundedDigits rounded;
+    if (point <= 0) {
+        rounded.Integer = "0";
+        rounded.Fraction.assign(static_cast<std::size_t>(std::min(-point, decimals)), '0');
+        rounded.Fraction += digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        rounded.Integer = digits;
+        rounded.Integer.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        rounded.Integer = digits.substr(0, static_cast<std::size_t>(point));
+        rounded.Fraction = digits.substr(static_cast<std::size_t>(point));
+    }
+    if (rounded.Integer.empty())
+        rounded.Integer = "0";
+    rounded.Fraction.resize(static_cast<std::size_t>(decimals), '0');
+    return rounded;
+}
+
+std::string Grouped(const std::string& digits, char separator)
+{
+    std::string result;
+    result.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += separator;
+        result += digits[i];
+    }
+    return result;
+}
+
+std::string NonFinite(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+// Reads the digits at pos (at most three, so a width stays small); -1 for none.
+int ReadSmallNumber(std::string_view text, std::size_t& pos)
+{
+    int number = -1;
+    int count = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (++count > 3)
+            return -2;
+        number = (number < 0 ? 0 : number * 10) + (text[pos] - '0');
+        ++pos;
+    }
+    return number;
+}
+
+// ---- dates and times -------------------------------------------------------
+
+// Patterns inside patterns (ddddd, dddddd, c, t, tt) are followed to this depth
+// only, so a short date format of "ddddd" cannot recurse without end.
+constexpr int MaxPatternLevel = 2;
+
+bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view prefix)
+{
+    if (text.size() - pos < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (UpChar(text[pos + i]) != UpChar(prefix[i]))
+            return false;
+    return true;
+}
+
+// True when am/pm, a/p or ampm stands after pos outside quoted text.
+bool AmPmFollows(std::string_view pattern, std::size_t pos)
+{
+    char quote = 0;
+    for (std::size_t i = pos; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if ((c == 'a' || c == 'A') &&
+                   (StartsWithNoCase(pattern, i, "am/pm") || StartsWithNoCase(pattern, i, "a/p") ||
+                    StartsWithNoCase(pattern, i, "ampm"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class TDateTimeWriter {
+public:
+    TDateTimeWriter(TDateTime value, const TFormatConventions& conventions, const TSystemFormats& system)
+        : conventions_(conventions), system_(system), date_(DecodeDate(value)), time_(DecodeTime(value)),
+          dayOfWeek_(DayOfWeek(value))
+    {
+    }
+
+    std::string Take() { return std::move(out_); }
+
+    void Write(std::string_view pattern, int level)
+    {
+        char lastLetter = 0;
+        std::size_t i = 0;
+        while (i < pattern.size()) {
+            const char c = pattern[i];
+            char token = UpChar(c);
+            if (IsAsciiLetter(c)) {
+                if (token == 'M' && lastLetter == 'H')
+                    token = 'N';
+                lastLetter = token;
+            }
+            // Length of the run of this letter (any case) from i.
+            std::size_t run = 1;
+            if (IsAsciiLetter(c))
+                while (i + run < pattern.size() && UpChar(pattern[i + run]) == UpChar(c))
+                    ++run;
+
+            switch (token) {
+            case 'Y':
+                if (run <= 2)
+                    Number(date_.Year % 100, 2);
+                else
+                    Number(date_.Year, 4);
+                break;
+            case 'M':
+                if (run <= 2)
+                    Number(date_.Month, static_cast<int>(run));
+                else if (run == 3)
+                    out_ += system_.ShortMonthNames[static_cast<std::size_t>(date_.Month - 1)];
+                else
+                    out_ += system_.LongMonthNames[static_cast<std::size_t>(date_.Month - 1)];
+                break;
+            case 'D':
+                if (run <= 2)
+                    Number(date_.Day, static_cast<int>(run));
+                else if (run == 3)
+                    out_ += system_.ShortDayNames[static_cast<std::size_t>(dayOfWeek_ - 1)];
+                else if (run == 4)
+                    out_ += system_.LongDayNames[static_cast<std::size_t>(dayOfWeek_ - 1)];
+                else if (run == 5)
+                    Nested(conventions_.ShortDateFormat, level);
+                else
+                    Nested(system_.LongDateFormat, level);
+                break;
+            case 'H': {
+                int hour = time_.Hour;
+                if (AmPmFollows(pattern, i + run)) {
+                    if (hour == 0)
+                        hour = 12;
+                    else if (hour > 12)
+                        hour -= 12;
+                }
+                Number(hour, run > 2 ? 2 : static_cast<int>(run));
+                break;
+            }
+            case 'N':
+                Number(time_.Minute, run > 2 ? 2 : static_cast<int>(run));
+                break;
+            case 'S':
+                Number(time_.Second, run > 2 ? 2 : static_cast<int>(run));
+                break;
+            case 'T':
+                Nested(run == 1 ? system_.ShortTimeFormat : conventions_.LongTimeFormat, level);
+                break;
+            case 'C':
+                Nested(conventions_.ShortDateFormat, level);
+                if (time_.Hour != 0 || time_.Minute != 0 || time_.Second != 0 || time_.MSec != 0) {
+                    out_ += ' ';
+                    Nested(conventions_.LongTimeFormat, level);
+                }
+                break;
+            case 'E':
+                // The Gregorian calendar has one era: the era year is the year.
+                Number(date_.Year, run > 1 ? 2 : 1);
+                break;
+            case 'G':
+                out_ += system_.EraName;
+                break;
+            case 'A':
+                run = AmPm(pattern, i);
+                break;
+            case '/':
+                out_ += system_.DateSeparator;
+                break;
+            case ':':
+                out_ += conventions_.TimeSeparator;
+                break;
+            case '"':
+            case '\'': {
+                const std::size_t close = pattern.find(c, i + 1);
+                const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+                out_.append(pattern.substr(i + 1, end - i - 1));
+                run = (end == pattern.size() ? end : end + 1) - i;
+                break;
+            }
+            default:
+                out_.append(pattern.substr(i, run));
+                break;
+            }
+            i += run;
+        }
+    }
+
+private:
+    void Number(int value, int minDigits)
+    {
+        const std::string digits = std::to_string(value);
+        if (static_cast<int>(digits.size()) < minDigits)
+            out_.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
+        out_ += digits;
+    }
+
+    void Nested(std::string_view pattern, int level)
+    {
+        if (level < MaxPatternLevel)
+            Write(pattern, level + 1);
+    }
+
+    // Writes the marker that starts at pos; returns the characters it took.
+    std::size_t AmPm(std::string_view pattern, std::size_t pos)
+    {
+        const bool afternoon = time_.Hour >= 12;
+        if (StartsWithNoCase(pattern, pos, "am/pm")) {
+            out_.append(pattern.substr(pos + (afternoon ? 3 : 0), 2));
+            return 5;
+        }
+        if (StartsWithNoCase(pattern, pos, "a/p")) {
+            out_ += pattern[pos + (afternoon ? 2 : 0)];
+            return 3;
+        }
+        if (StartsWithNoCase(pattern, pos, "ampm")) {
+            out_ += afternoon ? conventions_.TimePMString : conventions_.TimeAMString;
+            return 4;
+        }
+        out_ += pattern[pos];
+        return 1;
+    }
+
+    const TFormatConventions& conventions_;
+    const TSystemFormats& system_;
+    TDateParts date_;
+    TTimeParts time_;
+    int dayOfWeek_;
+    std::string out_;
+};
+
+} // namespace
+
+const TSystemFormats& SystemFormats()
+{
+    return SystemStore();
+}
+
+void SetSystemFormats(const TSystemFormats& formats)
+{
+    SystemStore() = formats;
+}
+
+const TFormatConventions& SystemFormatConventions()
+{
+    return SystemStore().Conventions;
+}
+
+void InitSystemFormats()
+{
+    SetSystemFormats(ReadLocaleFormats(""));
+    FormatConventions = SystemFormatConventions();
+}
+
+std::string FormatFixed(double value, int decimals, bool grouped)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    decimals = decimals < 0 ? 0 : (decimals > 30 ? 30 : decimals);
+    const TRoundedDigits digits = RoundDigits(std::fabs(value), decimals);
+    std::string result;
+    // A value that rounds to zero is written without its minus sign.
+    const bool zero = digits.Integer == "0" && digits.Fraction.find_first_not_of('0') == std::string::npos;
+    if (value < 0 && !zero)
+        result += '-';
+    result += grouped ? Grouped(digits.Integer, FormatConventions.ThousandSeparator) : digits.Integer;
+    if (decimals > 0) {
+        result += FormatConventions.DecimalSeparator;
+        result += digits.Fraction;
+    }
+    return result;
+}
+
+std::string FormatNumber(std::string_view format, double value)
+{
+    std::size_t pos = 0;
+    if (format.empty() || format[pos++] != '%')
+        return FormatGeneral(value);
+    const int width = ReadSmallNumber(format, pos);
+    int precision = 2;
+    if (pos < format.size() && format[pos] == '.') {
+        ++pos;
+        precision = ReadSmallNumber(format, pos);
+    }
+    if (width == -2 || precision < 0 || pos + 1 != format.size())
+        return FormatGeneral(value);
+    const char conversion = UpChar(format[pos]);
+    if (conversion != 'N' && conversion != 'F')
+        return FormatGeneral(value);
+
+    std::string text = FormatFixed(value, precision, conversion == 'N');
+    if (width > 0 && text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+std::string FormatGeneral(double value)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    if (value == 0)
+        return "0";
+    constexpr int Precision = 15;
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, Precision - 1);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= Precision || exponent < -5) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += FormatConventions.DecimalSeparator;
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
+        return out;
+    }
+    if (exponent < 0) {
+        out += '0';
+        out += FormatConventions.DecimalSeparator;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+        return out;
+    }
+    const auto point = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= point) {
+        out += digits;
+        out.append(point - digits.size(), '0');
+    } else {
+        out.append(digits, 0, point);
+        out += FormatConventions.DecimalSeparator;
+        out.append(digits, point);
+    }
+    return out;
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime value)
+{
+    TDateTimeWriter writer(value, FormatConventions, SystemFormats());
+    writer.Write(pattern, 0);
+    return writer.Take();
+}
+
+std::string DateToStr(TDateTime value)
+{
+    return FormatDateTime(FormatConventions.ShortDateFormat, value);
+}
+
+std::string TimeToStr(TDateTime value)
+{
+    return FormatDateTime(FormatConventions.LongTimeFormat, value);
+}

@@ -1,0 +1,97 @@
+// Number and date/time formatting with the program-wide conventions.
+//
+// FormatConventions holds the seven conventions that can be overridden by the
+// user; the other conventions (day and month names, date separator, long date
+// and short time patterns) are the system's, recorded once at start together
+// with the system's own values of the seven.
+#pragma once
+
+#include "text/DateTime.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct TFormatConventions {
+    char DecimalSeparator = '.';
+    char ThousandSeparator = ',';
+    std::string ShortDateFormat = "dd.mm.yyyy";
+    std::string LongTimeFormat = "HH:nn:ss";
+    char TimeSeparator = ':';
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+
+    bool operator==(const TFormatConventions&) const = default;
+};
+
+// What every formatting function reads. Starts with the defaults above (the
+// program's own defaults); InitSystemFormats and the overrides replace them.
+extern TFormatConventions FormatConventions;
+
+// The system's formatting conventions as recorded at start.
+struct TSystemFormats {
+    TFormatConventions Conventions;
+    char DateSeparator = '/';
+    std::string LongDateFormat;
+    std::string ShortTimeFormat;
+    std::array<std::string, 12> ShortMonthNames;
+    std::array<std::string, 12> LongMonthNames;
+    std::array<std::string, 7> ShortDayNames; // Sunday first
+    std::array<std::string, 7> LongDayNames;  // Sunday first
+    std::string EraName;
+
+    bool operator==(const TSystemFormats&) const = default;
+};
+
+// Fixed English values (those of the POSIX locale), used until the user's
+// locale has been read and wherever it gives nothing usable.
+TSystemFormats DefaultSystemFormats();
+
+// Reads a locale's conventions ("" is the user's locale from the environment)
+// without changing the process's locale. A locale that cannot be opened gives
+// DefaultSystemFormats().
+TSystemFormats ReadLocaleFormats(const char* localeName);
+
+// Turns a strftime pattern of a locale into this program's pattern letters.
+// A literal character equal to dateSeparator becomes "/", one equal to
+// timeSeparator becomes ":" (so the separators stay replaceable); literal
+// letters are quoted; conversions without a counterpart (%Z, %j, ...) are left
+// out. %p becomes ampm, %r expands to ampmPattern (itself strftime form).
+std::string LocalePatternToPattern(std::string_view strftimePattern, char dateSeparator,
+                                   char timeSeparator, std::string_view ampmPattern = "%I:%M:%S %p");
+
+// Records the user's locale as the system formats and puts its seven
+// conventions into FormatConventions. Called once at start.
+void InitSystemFormats();
+// The recorded system values; tests set them explicitly.
+const TSystemFormats& SystemFormats();
+void SetSystemFormats(const TSystemFormats& formats);
+const TFormatConventions& SystemFormatConventions();
+
+// ---- numbers ---------------------------------------------------------------
+
+// Formats a value by a printf-style number format "%[width][.precision]n" or
+// "%[width][.precision]f" ("%20.0n", "%20.1n", "%20.1f", "%7.1f", "%4.1f"):
+// rounded to the precision with halves away from zero, DecimalSeparator
+// before the decimals, the integer digits grouped by three with
+// ThousandSeparator for n, and blanks on the left up to the width (a longer
+// text is not cut). Precision defaults to 2; a text that is no such format
+// gives FormatGeneral(value).
+std::string FormatNumber(std::string_view format, double value);
+// The same without the width: `decimals` decimals, grouped when asked.
+std::string FormatFixed(double value, int decimals, bool grouped);
+// The general number format: up to 15 significant digits, no trailing zeros,
+// DecimalSeparator; scientific ("1.5E20", "1E-6") when the value needs more
+// than 15 integer digits or is below 0.00001.
+std::string FormatGeneral(double value);
+
+// ---- dates and times -------------------------------------------------------
+
+// Writes a value by a date/time pattern (d dd ddd dddd ddddd dddddd, m mm mmm
+// mmmm, y yy yyyy, h hh, n nn, s ss, t tt, c, am/pm a/p ampm, e ee g gg,
+// "/", ":", quoted text; letters in any case; m after h is the minute). An
+// empty pattern writes nothing.
+std::string FormatDateTime(std::string_view pattern, TDateTime value);
+// The date by ShortDateFormat; the time by LongTimeFormat.
+std::string DateToStr(TDateTime value);
+std::string TimeToStr(TDateTime value);
