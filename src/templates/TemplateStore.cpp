@@ -1,0 +1,123 @@
+#include "templates/TemplateStore.h"
+
+#include "sonotool/Messages.h"
+#include "text/TextHelpers.h"
+
+int CompareTemplateNames(const TemplateRecord& a, const TemplateRecord& b)
+{
+    return CompareTextNoCase(a.Name, b.Name);
+}
+
+void SortTemplates(TTemplateStore& store)
+{
+    store.Sort(CompareTemplateNames);
+}
+
+std::string TemplateSectionName(int n)
+{
+    return "Template" + std::to_string(n);
+}
+
+bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, TemplateRecord& record)
+{
+    std::string name = ini.ReadString(section, "Name", "");
+    if (name.empty())
+        return false;
+    TemplateRecord r;
+    r.Name = name;
+    r.Extension = ini.ReadString(section, "Extension", "");
+    r.IncludeHeaderAndFooter = ini.ReadBool(section, "IncludeHeaderAndFooter", false);
+    r.GroupData = ini.ReadBool(section, "GroupData", false);
+    r.GroupDataStyle = TrimSpaces(ini.ReadLongString(section, "GroupDataStyle", DefaultGroupDataStyle));
+    r.SortData = ini.ReadBool(section, "SortData", false);
+    r.SortDataStyle = TrimSpaces(ini.ReadLongString(section, "SortDataStyle", DefaultSortDataStyle));
+    r.SortDescending = ini.ReadBool(section, "SortDescending", false);
+    r.RunProgram = ini.ReadBool(section, "RunProgram", false);
+    r.HeaderFile = ini.ReadString(section, "HeaderFile", "");
+    r.FooterFile = ini.ReadString(section, "FooterFile", "");
+    r.HeaderStyle = ini.ReadLongString(section, "HeaderStyle", "");
+    r.GroupHeaderStyle = ini.ReadLongString(section, "GroupHeaderStyle", "");
+    r.BodyStyle = ini.ReadLongString(section, "BodyStyle", "");
+    r.GroupFooterStyle = ini.ReadLongString(section, "GroupFooterStyle", "");
+    r.FooterStyle = ini.ReadLongString(section, "FooterStyle", "");
+    r.ProgramFile = ini.ReadString(section, "ProgramFile", "");
+    r.ProgramStyle = ini.ReadLongString(section, "ProgramStyle", "");
+    record = std::move(r);
+    return true;
+}
+
+void WriteTemplateSection(TBINIFile& ini, const std::string& section, const TemplateRecord& record)
+{
+    auto flag = [&](const char* key, bool value) {
+        if (value)
+            ini.WriteBool(section, key, true);
+    };
+    auto text = [&](const char* key, const std::string& value) {
+        if (!value.empty())
+            ini.WriteString(section, key, value);
+    };
+    auto style = [&](const char* key, const std::string& value) {
+        if (!value.empty())
+            ini.WriteLongString(section, key, value);
+    };
+    ini.WriteString(section, "Name", record.Name);
+    ini.WriteString(section, "Extension", record.Extension);
+    flag("IncludeHeaderAndFooter", record.IncludeHeaderAndFooter);
+    ini.WriteBool(section, "GroupData", record.GroupData);
+    ini.WriteLongString(section, "GroupDataStyle", record.GroupDataStyle + " ");
+    ini.WriteBool(section, "SortData", record.SortData);
+    ini.WriteLongString(section, "SortDataStyle", record.SortDataStyle + " ");
+    ini.WriteBool(section, "SortDescending", record.SortDescending);
+    flag("RunProgram", record.RunProgram);
+    text("HeaderFile", record.HeaderFile);
+    text("FooterFile", record.FooterFile);
+    style("HeaderStyle", record.HeaderStyle);
+    style("GroupHeaderStyle", record.GroupHeaderStyle);
+    style("BodyStyle", record.BodyStyle);
+    style("GroupFooterStyle", record.GroupFooterStyle);
+    style("FooterStyle", record.FooterStyle);
+    text("ProgramFile", record.ProgramFile);
+    style("ProgramStyle", record.ProgramStyle);
+}
+
+int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store)
+{
+    int n = 0;
+    for (; n < MaxTemplateSections; ++n) {
+        auto record = std::make_unique<TemplateRecord>();
+        if (!ReadTemplateSection(ini, TemplateSectionName(n), *record))
+            break;
+        store.Add(std::move(record));
+    }
+    return n;
+}
+
+void EraseTemplateSections(TBINIFile& ini)
+{
+    for (int n = 0; n < MaxTemplateSections; ++n) {
+        std::string section = TemplateSectionName(n);
+        if (ini.ReadString(section, "Name", "").empty())
+            break;
+        ini.EraseSection(section);
+    }
+}
+
+void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
+{
+    EraseTemplateSections(ini);
+    for (int i = 0; i < store.Count(); ++i) {
+        // Sections past the read limit were not erased above; a fresh section
+        // keeps keys of an earlier template from mixing with this one.
+        std::string section = TemplateSectionName(i);
+        ini.EraseSection(section);
+        WriteTemplateSection(ini, section, store[i]);
+    }
+}
+
+bool UpdateIniFileOrWarn(TBINIFile& ini)
+{
+    if (ini.UpdateFile())
+        return true;
+    ShowMessage(TMsgKind::Warning, TMsgButtons::OK, std::string(IniWriteErrorText));
+    return false;
+}

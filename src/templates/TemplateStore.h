@@ -1,0 +1,77 @@
+// The template record, the template store and the template sections of the
+// settings file ("Template0", "Template1", ...), which template exchange
+// files share.
+#pragma once
+
+#include "templates/ListWS.h"
+#include "text/IniFile.h"
+
+#include <string>
+#include <string_view>
+
+// One template; the initial values are those of a new template.
+struct TemplateRecord {
+    std::string Name;
+    std::string Extension = ".out";
+    bool IncludeHeaderAndFooter = false;
+    bool SortData = false;
+    std::string SortDataStyle;
+    bool SortDescending = false;
+    bool GroupData = false;
+    std::string GroupDataStyle;
+    bool RunProgram = false;
+    std::string HeaderFile;
+    std::string FooterFile;
+    std::string HeaderStyle;
+    std::string GroupHeaderStyle;
+    std::string BodyStyle;
+    std::string GroupFooterStyle;
+    std::string FooterStyle;
+    std::string ProgramFile;
+    std::string ProgramStyle;
+
+    bool operator==(const TemplateRecord&) const = default;
+};
+
+using TTemplateStore = TListWS<TemplateRecord>;
+
+// Sections "Template0" to "Template1000" are read; the first section without
+// a name ends the list.
+inline constexpr int MaxTemplateSections = 1001;
+inline constexpr std::string_view DefaultGroupDataStyle = "%Artist%";
+inline constexpr std::string_view DefaultSortDataStyle = "%Artist%%Title%";
+
+// The warning shown when the settings file cannot be written.
+inline constexpr std::string_view IniWriteErrorText = "Error writing INI file. Changes will not be saved.";
+
+// Compares the names with a-z taken as A-Z, byte by byte on unsigned
+// values; a name that is a prefix of the other sorts first.
+int CompareTemplateNames(const TemplateRecord& a, const TemplateRecord& b);
+// Sorts the store by CompareTemplateNames (not stable).
+void SortTemplates(TTemplateStore& store);
+
+// "Template" followed by n in decimal.
+std::string TemplateSectionName(int n);
+
+// Reads the template of section; false (and record untouched) when its
+// "Name" is absent or empty. Missing keys take their defaults; the group
+// and sort styles are trimmed of blanks at both ends.
+bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, TemplateRecord& record);
+// Writes the keys of record into section, each under its condition (flags
+// only when true, texts and styles only when not empty; group and sort
+// styles always, with one blank appended so that an empty style stays
+// empty). Writes no "Selected".
+void WriteTemplateSection(TBINIFile& ini, const std::string& section, const TemplateRecord& record);
+// Appends the templates of sections Template0 ... (at most
+// MaxTemplateSections) to store in section order; returns how many.
+int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store);
+// Erases the sections Template0, Template1, ... up to the first without a
+// name.
+void EraseTemplateSections(TBINIFile& ini);
+// EraseTemplateSections, then every template of store into "Template" + its
+// position. Changes the accessor's memory only.
+void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store);
+
+// ini.UpdateFile(); when the file system refuses, shows the warning
+// IniWriteErrorText with an OK button. Returns whether the file was written.
+bool UpdateIniFileOrWarn(TBINIFile& ini);

@@ -1,0 +1,252 @@
+#include "templates/TemplateStore.h"
+
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+TemplateRecord Named(const std::string& name, const std::string& tag = "")
+{
+    TemplateRecord record;
+    record.Name = name;
+    record.Extension = tag;
+    return record;
+}
+
+std::vector<std::string> Names(const TTemplateStore& store)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < store.Count(); ++i)
+        names.push_back(store[i].Name);
+    return names;
+}
+
+// A template with every field set to something other than its new value.
+TemplateRecord FullTemplate()
+{
+    TemplateRecord r;
+    r.Name = "Songs";
+    r.Extension = "index.html";
+    r.IncludeHeaderAndFooter = true;
+    r.SortData = true;
+    r.SortDataStyle = "%Album%%Track%";
+    r.SortDescending = true;
+    r.GroupData = true;
+    r.GroupDataStyle = "%Album%";
+    r.RunProgram = true;
+    r.HeaderFile = "/home/me/head.html";
+    r.FooterFile = "foot.html";
+    r.HeaderStyle = "<table>";
+    r.GroupHeaderStyle = "<tr><th>%Album%</th></tr>";
+    r.BodyStyle = std::string(180, 'b') + "%Artist% - %Title%";
+    r.GroupFooterStyle = "<tr/>";
+    r.FooterStyle = "</table>";
+    r.ProgramFile = "firefox";
+    r.ProgramStyle = "%OutputDoc%";
+    return r;
+}
+
+// ---------------------------------------------------------------- order
+
+struct CompareCase {
+    const char* name;
+    std::string a, b;
+    int sign;
+};
+
+class TemplateNameOrder : public testing::TestWithParam<CompareCase> {};
+
+TEST_P(TemplateNameOrder, ComparesInUpperCaseByUnsignedBytes)
+{
+    const CompareCase& c = GetParam();
+    int result = CompareTemplateNames(Named(c.a), Named(c.b));
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    int reverse = CompareTemplateNames(Named(c.b), Named(c.a));
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateNameOrder,
+    testing::Values(CompareCase{"CaseIgnored", "Alpha", "aLPHA", 0}, CompareCase{"Equal", "x", "x", 0},
+                    CompareCase{"PrefixFirst", "Alpha", "alpha2", -1}, CompareCase{"EmptyFirst", "", "a", -1},
+                    CompareCase{"Letters", "beta", "Alpha", 1},
+                    // '_' lies between 'Z' and 'a': compared as upper case, "a" comes first.
+                    CompareCase{"UpperCaseDecidesUnderscore", "a", "_", -1},
+                    CompareCase{"HighBytesAfterAscii", "\xE9t\xE9", "zulu", 1},
+                    CompareCase{"NonAsciiCaseKept", "\xE9", "\xC9", 1}),
+    [](const testing::TestParamInfo<CompareCase>& row) { return row.param.name; });
+
+TEST(SortTemplates, ListsAlphaAlpha2Beta)
+{
+    TTemplateStore store;
+    for (const char* name : {"beta", "Alpha", "alpha2"})
+        store.Add(std::make_unique<TemplateRecord>(Named(name)));
+    SortTemplates(store);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"Alpha", "alpha2", "beta"}));
+}
+
+TEST(SortTemplates, EqualNamesEndWhereThePartitioningLeavesThem)
+{
+    // Three equal names: the first and last are swapped around the middle
+    // pivot, so the order is the reverse of a stable sort's.
+    TTemplateStore store;
+    store.Add(std::make_unique<TemplateRecord>(Named("Rock", "1")));
+    store.Add(std::make_unique<TemplateRecord>(Named("ROCK", "2")));
+    store.Add(std::make_unique<TemplateRecord>(Named("rock", "3")));
+    SortTemplates(store);
+    EXPECT_EQ(store[0].Extension, "3");
+    EXPECT_EQ(store[1].Extension, "2");
+    EXPECT_EQ(store[2].Extension, "1");
+}
+
+TEST(SortTemplates, SortsManyNamesWithoutLosingAny)
+{
+    std::mt19937 random(7);
+    TTemplateStore store;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i) {
+        std::string name;
+        for (int k = 0; k < 3; ++k)
+            name += "aBc_Z"[random() % 5];
+        expected.push_back(name);
+        store.Add(std::make_unique<TemplateRecord>(Named(name)));
+    }
+    SortTemplates(store);
+    std::vector<std::string> names = Names(store);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareTemplateNames(Named(a), Named(b)) < 0;
+    }));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// ---------------------------------------------------------------- sections
+
+TEST(TemplateSections, NewTemplateWritesOnlyTheAlwaysKeys)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    TemplateRecord record = Named("Plain", ".txt");
+    WriteTemplateSection(ini, "Template0", record);
+    EXPECT_EQ(ini.Text(), "[Template0]\nName=Plain\nExtension=.txt\nGroupData=0\nGroupDataStyle1=\" \"\n"
+                          "SortData=0\nSortDataStyle1=\" \"\nSortDescending=0\n");
+}
+
+TEST(TemplateSections, FullTemplateWritesEveryKeyInTableOrder)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    WriteTemplateSection(ini, "Template0", FullTemplate());
+    EXPECT_EQ(ini.ReadSection("Template0"),
+              (std::vector<std::string>{"Name", "Extension", "IncludeHeaderAndFooter", "GroupData", "GroupDataStyle1",
+                                        "SortData", "SortDataStyle1", "SortDescending", "RunProgram", "HeaderFile",
+                                        "FooterFile", "HeaderStyle1", "GroupHeaderStyle1", "BodyStyle1", "BodyStyle2",
+                                        "GroupFooterStyle1", "FooterStyle1", "ProgramFile", "ProgramStyle1"}));
+}
+
+TEST(TemplateSections, EveryFieldReadsBack)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    WriteTemplateSection(ini, "Template0", FullTemplate());
+    TemplateRecord read;
+    ASSERT_TRUE(ReadTemplateSection(ini, "Template0", read));
+    EXPECT_EQ(read, FullTemplate());
+}
+
+TEST(TemplateSections, MissingStylesTakeTheirDefaultsAndEmptyOnesStayEmpty)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template0]\nName=Bare\n");
+    TemplateRecord bare;
+    ASSERT_TRUE(ReadTemplateSection(ini, "Template0", bare));
+    EXPECT_EQ(bare.GroupDataStyle, "%Artist%");
+    EXPECT_EQ(bare.SortDataStyle, "%Artist%%Title%");
+    EXPECT_EQ(bare.Extension, "");
+    EXPECT_FALSE(bare.GroupData);
+
+    TemplateRecord empty = Named("Empty", ".out");
+    WriteTemplateSection(ini, "Template1", empty);
+    TemplateRecord read;
+    ASSERT_TRUE(ReadTemplateSection(ini, "Template1", read));
+    EXPECT_EQ(read.GroupDataStyle, "");
+    EXPECT_EQ(read.SortDataStyle, "");
+}
+
+TEST(TemplateSections, GroupStyleLosesItsEndBlanks)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    TemplateRecord record = Named("Albums");
+    record.GroupDataStyle = "  %Album%  ";
+    WriteTemplateSection(ini, "Template0", record);
+    EXPECT_NE(ini.Text().find("GroupDataStyle1=\"  %Album%   \"\n"), std::string::npos);
+    TemplateRecord read;
+    ASSERT_TRUE(ReadTemplateSection(ini, "Template0", read));
+    EXPECT_EQ(read.GroupDataStyle, "%Album%");
+}
+
+TEST(TemplateSections, SectionsAfterAGapAreNotRead)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[Template0]\nName=A\n[Template1]\nName=B\n[Template3]\nName=D\n[Template2]\nName=\n");
+    TTemplateStore store;
+    EXPECT_EQ(ReadTemplateSections(ini, store), 2);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(TemplateSections, RewriteReplacesEveryEarlierTemplateSection)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Window]\nMainWidth=700\n");
+    TTemplateStore five;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        TemplateRecord r = Named(name);
+        r.RunProgram = true;
+        five.Add(std::make_unique<TemplateRecord>(r));
+    }
+    WriteTemplateSections(ini, five);
+    ini.WriteBool("Template1", "Selected", true);
+
+    TTemplateStore two;
+    two.Add(std::make_unique<TemplateRecord>(Named("X")));
+    two.Add(std::make_unique<TemplateRecord>(Named("Y")));
+    WriteTemplateSections(ini, two);
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Window", "Template0", "Template1"}));
+    EXPECT_FALSE(ini.ValueExists("Template1", "Selected"));
+    EXPECT_FALSE(ini.ValueExists("Template1", "RunProgram"));
+    EXPECT_EQ(ini.ReadInteger("Window", "MainWidth", 0), 700);
+}
+
+TEST(TemplateSections, Of1002TemplatesAllAreWrittenAnd1001Read)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template1001]\nName=old\nRunProgram=1\n");
+    TTemplateStore store;
+    for (int i = 0; i < 1002; ++i)
+        store.Add(std::make_unique<TemplateRecord>(Named("T" + std::to_string(i))));
+    WriteTemplateSections(ini, store);
+    EXPECT_EQ(ini.ReadString("Template1001", "Name", ""), "T1001");
+    EXPECT_FALSE(ini.ValueExists("Template1001", "RunProgram"));
+
+    TTemplateStore read;
+    EXPECT_EQ(ReadTemplateSections(ini, read), 1001);
+    EXPECT_EQ(read[1000].Name, "T1000");
+}
+
+TEST(UpdateIniFileOrWarn, WarnsOnceWhenTheFileIsReadOnly)
+{
+    TempDir dir;
+    std::string name = dir.Write("Tracklor.ini", "[Template0]\nName=A\n");
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read);
+    TBINIFile ini(name);
+    ini.WriteString("Template0", "Name", "B");
+    ScriptedMessages messages;
+    EXPECT_FALSE(UpdateIniFileOrWarn(ini));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Warning);
+    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::OK);
+    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.");
+    EXPECT_EQ(ReadWholeFile(name), "[Template0]\nName=A\n");
+}
+
+} // namespace
