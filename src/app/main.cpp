@@ -1,11 +1,14 @@
+#include "app/Main.h"
+#include "app/QtPlatform.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Tracklore 4.23");
+    InstallQtPlatform(true);
+    TForm1 window;
+    QtMessageSink().SetParent(&window);
     window.show();
     return app.exec();
 }

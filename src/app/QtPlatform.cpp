@@ -1,0 +1,59 @@
+#include "app/QtPlatform.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::string& text)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle("Tracklore");
+    box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))
+                    .replace("\r\n", "\n"));
+    switch (kind) {
+    case TMsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgKind::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case TMsgButtons::OK:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case TMsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case TMsgButtons::CancelRetryIgnore:
+        box.setStandardButtons(QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return TMsgAnswer::Yes;
+    case QMessageBox::No: return TMsgAnswer::No;
+    case QMessageBox::Retry: return TMsgAnswer::Retry;
+    case QMessageBox::Ignore: return TMsgAnswer::Ignore;
+    case QMessageBox::Cancel: return TMsgAnswer::Cancel;
+    case QMessageBox::Ok: return TMsgAnswer::OK;
+    default:
+        // Closing the box counts as its most cautious answer.
+        return buttons == TMsgButtons::YesNo ? TMsgAnswer::No
+               : buttons == TMsgButtons::OK  ? TMsgAnswer::OK
+                                             : TMsgAnswer::Cancel;
+    }
+}
+
+TQtMessageSink& QtMessageSink()
+{
+    static TQtMessageSink sink;
+    return sink;
+}
+
+void InstallQtPlatform(bool interactive)
+{
+    SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+    if (interactive) {
+        SetMessageSink(&QtMessageSink());
+        SetBeepHook([] { QApplication::beep(); });
+    }
+}

@@ -1,0 +1,200 @@
+#include "app/core/HelpText.h"
+
+#include "sonotool/macros/MacroDefinitions.h"
+
+#include <map>
+#include <vector>
+
+std::string HtmlEscape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+const char* const kIntroduction = R"HTML(
+<h1>Tracklore manual</h1>
+<p>Tracklore turns a music collection into documents: song lists, HTML pages,
+CSV files, playlists and catalogues. You build an input list, choose one or
+more templates and press <b>Generate</b>; Tracklore reads every selected
+input and writes one document per selected template.</p>
+<ul>
+<li><a href="#start">Getting started</a></li>
+<li><a href="#input">The input list</a></li>
+<li><a href="#templates">Templates</a></li>
+<li><a href="#styles">The style language</a></li>
+<li><a href="#items">Every item</a></li>
+<li><a href="#export">Export</a></li>
+<li><a href="#setup">Setup and the settings file</a></li>
+</ul>
+
+<h2><a name="start"></a>Getting started</h2>
+<ol>
+<li><b>Add a folder.</b> Drag a folder from your file manager onto the window,
+or press <b>Add Dir</b>, and choose which kinds of files to take. Single files,
+M3U and PLS playlists and <code>.m3d</code> catalogues can be added with
+<b>Add File</b> or dropped the same way.</li>
+<li><b>Select the inputs.</b> Click the entries to use (Ctrl+A selects all).
+Only selected entries are read.</li>
+<li><b>Choose templates.</b> Select one or more templates in the list on the
+right. The output file name at the top follows the template that has the
+focus: a template whose output is <code>.htm</code> changes the extension,
+one whose output is <code>songs.csv</code> changes the file name.</li>
+<li><b>Generate.</b> Press <b>Generate</b> (or double-click a template). One
+document is written per selected template and opened in the text viewer when
+the setup asks for it.</li>
+<li><b>Write a first template.</b> Press <b>New</b>, give it a name and the
+output <code>.txt</code>, and put this into its body style:
+<pre>%No,R,4%. %Artist,T% - %Title,T% (%DurationForm,T%)%NL%</pre>
+Every audio file then gives one line such as
+<code>&nbsp;&nbsp;12. Abba - Waterloo (2:45)</code>.</li>
+</ol>
+<p>Without a window, <code>tracklore SETTINGS.ini /E</code> generates the
+documents of the templates and inputs that were selected at the last exit and
+ends; its exit status is 0 when every document was written.</p>
+
+<h2><a name="input"></a>The input list</h2>
+<p>Each entry is a name: an MPEG audio file (MPEG-1, 2 and 2.5, Layers I to
+III), a playlist (<code>.m3u</code>, <code>.m3u8</code>, <code>.pls</code>) or a
+Tracklore catalogue (<code>.m3d</code>). Playlists and catalogues are read
+entry by entry. Files that cannot be read are reported with
+<b>Cancel</b>, <b>Retry</b> and <b>Ignore</b>, unless the setup says to ignore
+errors. <b>Remove</b> takes the selected entries off the list (no file is
+deleted); <b>Select All</b>, <b>Remove Sel</b> and <b>Invert</b> change the
+selection. A double click puts the output file beside the clicked input file.
+Dragging an input entry onto the template list, or a template onto the input
+list or the Generate button, starts Generate.</p>
+
+<h2><a name="templates"></a>Templates</h2>
+<p>A template says how one document is made. The document is written in this
+order:</p>
+<ol>
+<li>the <b>header file</b> (a text file copied as it stands) and the
+<b>header style</b>, when <i>Include header and footer</i> is on;</li>
+<li>for each audio file: when grouping is on and the <b>group style</b> gives a
+new key, the <b>group footer</b> of the group before and the <b>group
+header</b> of the new one; then the <b>body style</b>;</li>
+<li>the last group footer, the <b>footer style</b> and the <b>footer
+file</b>.</li>
+</ol>
+<p>The list can be sorted first by a <b>sort style</b> (ascending or
+descending): <code>%Artist%%Title%</code> sorts by artist, then title;
+<code>%Year%%Album%%Track,R,3,0%</code> by year, album and track number. The
+template's <b>output</b> is an extension such as <code>.htm</code>, a file
+name such as <code>index.html</code>, or a full path. A template can also
+start a program on the finished document.</p>
+
+<h2><a name="styles"></a>The style language</h2>
+<p>A style is text in which items between percent signs stand for values:
+<code>%Artist%</code>, <code>%FN,T%</code>, <code>%D,R,5,0%</code>. Every item
+has a long and a short name (<code>%Duration%</code> or <code>%D%</code>),
+letter case does not matter, and up to four options follow the name,
+separated by commas:</p>
+<pre>%name,alignment,length,pad,capitalisation%</pre>
+<table border="1" cellpadding="3" cellspacing="0">
+<tr><th>option</th><th>values</th></tr>
+<tr><td>alignment</td><td><code>L</code> left, <code>R</code> right,
+<code>C</code> centred, <code>T</code> trimmed (no padding). Without an
+alignment the item's default alignment and length apply.</td></tr>
+<tr><td>length</td><td>the width: shorter values are padded, longer ones cut;
+<code>0</code> means the item's default width; none means no padding.</td></tr>
+<tr><td>pad</td><td>the padding character (a blank when empty).</td></tr>
+<tr><td>capitalisation</td><td><code>N</code> as it is, <code>U</code> upper
+case, <code>L</code> lower case, <code>C</code> Capitalised Words,
+<code>F</code> first letter only.</td></tr>
+</table>
+<p>Examples for a file "Dancing Queen.mp3" of 231 seconds titled
+"dancing queen (live)":</p>
+<table border="1" cellpadding="3" cellspacing="0">
+<tr><th>item</th><th>gives</th></tr>
+<tr><td><code>%FN,T%</code></td><td><code>Dancing Queen.mp3</code></td></tr>
+<tr><td><code>%FN,L,7%</code></td><td><code>Dancing</code></td></tr>
+<tr><td><code>%FN,C,21,*%</code></td><td><code>**Dancing Queen.mp3**</code></td></tr>
+<tr><td><code>%D,R,5,0%</code></td><td><code>00231</code></td></tr>
+<tr><td><code>%T,T,,,C%</code></td><td><code>Dancing Queen (Live)</code></td></tr>
+<tr><td><code>%T,T,,,U%</code></td><td><code>DANCING QUEEN (LIVE)</code></td></tr>
+</table>
+<p>Special items: <code>%NL%</code> a new line (CR LF), <code>%TB%</code> a
+tab, <code>%65%</code> the character with that code (here "A"),
+<code>%%</code> a percent sign, <code>%#%</code> nothing (a line break of the
+style editor). An item without a closing percent sign ends the text with
+"&lt;&lt;&lt;ERROR!!! No end of item definition!&gt;&gt;&gt;"; an unknown item
+stays as written.</p>
+<p>List items (category List) count and sum over the whole list or the current
+group: <code>%GroupCount%</code>, <code>%GroupDurationForm%</code>,
+<code>%FileCount%</code>, <code>%No%</code> and more, see the table below.</p>
+)HTML";
+
+const char* const kClosing = R"HTML(
+<h2><a name="export"></a>Export</h2>
+<p><b>Export</b> writes the selected inputs as a Tracklore catalogue
+(<code>.m3d</code>), an M3U or a PLS playlist, sorted or not, with names
+relative to the exported file or absolute, all files or valid ones only.</p>
+
+<h2><a name="setup"></a>Setup and the settings file</h2>
+<p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:
+beside the program when that folder is writable, otherwise in
+<code>~/.config/tracklore/</code>. A settings file named on the command line
+is used instead. The setup sets the text viewer, whether errors are ignored,
+the texts for unknown artists and titles, and the number, date and time
+formats written into documents.</p>
+)HTML";
+
+const char* AlignText(char align)
+{
+    switch (align) {
+    case 'L': return "left";
+    case 'R': return "right";
+    case 'C': return "centred";
+    case 'T': return "trimmed";
+    default: return "";
+    }
+}
+} // namespace
+
+std::string BuildHelpHtml(const TMacroDefinitions& definitions)
+{
+    std::string html = "<html><head><title>Tracklore manual</title></head><body>";
+    html += "<a name=\"contents\"></a>";
+    html += kIntroduction;
+    html += "<h2><a name=\"items\"></a>Every item</h2>\n";
+    html += "<p>The items Tracklore knows, by category, with their default width and alignment.</p>\n";
+
+    // Categories in the order of their first item; items in registry order.
+    // A later definition of a name hides an earlier one, as in a style.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<int>> byCategory;
+    for (int i = 0; i < definitions.Count(); ++i) {
+        const TMacro& m = definitions.Item(i);
+        if (definitions.FindMacro(m.LongName.empty() ? m.ShortName : m.LongName) != i)
+            continue;
+        if (!byCategory.count(m.Category))
+            order.push_back(m.Category);
+        byCategory[m.Category].push_back(i);
+    }
+    for (const std::string& category : order) {
+        html += "<h3>" + HtmlEscape(category.empty() ? "Other" : category) + "</h3>\n";
+        html += "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                "<tr><th>item</th><th>short</th><th>width</th><th>align</th><th>description</th></tr>\n";
+        for (int i : byCategory[category]) {
+            const TMacro& m = definitions.Item(i);
+            html += "<tr><td><code>%" + HtmlEscape(m.LongName) + "%</code></td><td><code>%" +
+                    HtmlEscape(m.ShortName) + "%</code></td><td>" + std::to_string(m.Length) + "</td><td>" +
+                    AlignText(m.Align) + "</td><td>" + HtmlEscape(m.Description) + "</td></tr>\n";
+        }
+        html += "</table>\n";
+    }
+    html += kClosing;
+    html += "</body></html>";
+    return html;
+}

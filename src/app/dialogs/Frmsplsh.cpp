@@ -1,0 +1,79 @@
+#include "app/dialogs/Frmsplsh.h"
+
+#include "app/dialogs/Pictures.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+QPoint CentredOver(const QRect& main, const QSize& size)
+{
+    return QPoint(main.left() + (main.width() - size.width()) / 2,
+                  main.top() + (main.height() - size.height()) / 2);
+}
+
+TfrmSplash::TfrmSplash(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow)
+{
+    setObjectName("frmSplash");
+    setFixedSize(158, 159);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName("Image1");
+    image1_->setPixmap(SplashPicture());
+    image1_->setGeometry(0, 0, 158, 159);
+    image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lblVersion_ = new QLabel("Version 4.23", this);
+    lblVersion_->setObjectName("lblVersion");
+    lblVersion_->setGeometry(13, 119, 135, 16);
+    lblVersion_->setAlignment(Qt::AlignCenter);
+    lblVersion_->setStyleSheet("color: blue; font-weight: bold; background: transparent;");
+    lblVersion_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(kInterval);
+    connect(timer1_, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
+    timer1_->start();
+
+    if (mainWindow_) {
+        mainWindow_->setEnabled(false);
+        move(CentredOver(mainWindow_->frameGeometry(), size()));
+    }
+}
+
+void TfrmSplash::Close()
+{
+    timer1_->stop();
+    hide();
+    if (mainWindow_) {
+        mainWindow_->setEnabled(true);
+        mainWindow_->show();
+        mainWindow_->activateWindow();
+    }
+}
+
+void TfrmSplash::Timer1Timer()
+{
+    if (!dismissed_)
+        Close();
+    dismissed_ = true;
+}
+
+void TfrmSplash::Image1Click()
+{
+    dismissed_ = true;
+    Close();
+}
+
+void TfrmSplash::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Image1Click();
+}
