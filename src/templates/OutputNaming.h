@@ -6,20 +6,16 @@
 
 #include <string>
 
-// Folder part of a name: everything up to and including its last '/' or '\',
-// or a drive prefix "X:" at the very start; empty when there is none.
-std::string OutputFolderPart(const std::string& name);
-
 // Replaces the extension of the name's last component (from its last dot on)
 // with extension, or appends extension when that component has no dot.
 std::string ChangeOutputExtension(const std::string& name, const std::string& extension);
 
 // The output file name for the specification spec (a template's Extension):
 // ".ext" replaces the extension, "name.ext" the file part, "/path/name.ext" or
-// "X:..." the whole name; an empty spec leaves it unchanged. focusedInput is
-// the focused input row's text, or nullptr when there is none.
+// "X:..." the whole name; an empty spec leaves it unchanged. fallback is the
+// text that an empty name takes (the focused input row's), or nullptr.
 std::string AdaptOutputFileName(const std::string& outputFile, const std::string& spec,
-                                bool reset, const std::string* focusedInput);
+                                const std::string* fallback);
 
 // Sets the output file name for the template at row (the ".out" specification
 // when no template row is selected) and enables Generate (inputs and

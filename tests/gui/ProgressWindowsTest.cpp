@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"ElevenEntriesHalfway", 10, 5, {5, 6, 7, 8, 9}},
         SortCase{"Start", 10, 0, {}},
         SortCase{"End", 10, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SortProgress, ResetDarkensEverySquare)
 {
@@ -103,7 +103,7 @@ TEST_P(ConvertCancelKey, SetsTheFlagAndKeepsTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConvertCancelKey, ::testing::Values(Qt::Key_Return, Qt::Key_Escape),
-                         [](const auto& info) { return info.param == Qt::Key_Return ? "Enter" : "Escape"; });
+                         [](const auto& row) { return row.param == Qt::Key_Return ? "Enter" : "Escape"; });
 
 TEST(ConvertProgress, ShowsOutputFileGaugeAndRecord)
 {

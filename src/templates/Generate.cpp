@@ -1,0 +1,415 @@
+#include "templates/Generate.h"
+
+#include "sonotool/Messages.h"
+#include "sonotool/audio/ID3v1.h"
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/ListMacros.h"
+#include "sonotool/macros/MacroDefinitions.h"
+#include "templates/DocumentFile.h"
+#include "templates/OutputNaming.h"
+#include "templates/TemplateStore.h"
+#include "text/TextHelpers.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+// The previous key before the first record: no real key equals it by accident.
+constexpr std::string_view NoKey = "   ";
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string AbsoluteForm(const std::string& name)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(std::filesystem::path(name), error);
+    if (error)
+        return name;
+    return absolute.lexically_normal().string();
+}
+
+// One Generate run: the audio list, the run context and the documents.
+class TGenerationRun {
+public:
+    TGenerationRun(TGenerateHost& host, TGenerateResult& result) : host_(host), result_(result) {}
+
+    void Run();
+
+private:
+    void ReadInput();
+    void ComputeListTotals();
+    void MakeDocument(int row);
+    void SortFor(const TemplateRecord& tmplt);
+    void ComputeGroupKeys(const TemplateRecord& tmplt);
+    void BodyPass(const TemplateRecord& tmplt);
+    void LookAhead(int j);
+    void AppendStyle(const std::string& style);
+    void AppendFile(const std::string& path, const char* kind);
+    std::string WrapperPath(const std::string& file);
+    void WriteDocument();
+    void RunProgram(const TemplateRecord& tmplt);
+
+    TGenerateHost& host_;
+    TGenerateResult& result_;
+    TMPEGAudioList list_;
+    TListMacroContext context_;
+    std::unique_ptr<TConvertProgress> converting_;
+    std::vector<std::string> lines_;
+    // The group key of every record in list order, for the present document.
+    std::vector<std::string> keys_;
+    bool abort_ = false;
+};
+
+void TGenerationRun::Run()
+{
+    TMainWindowState& window = host_.Window;
+    context_ = TListMacroContext{};  // CurrentFile null: a blank record
+
+    ReadInput();
+    if (!abort_) {
+        ComputeListTotals();
+        converting_ = host_.Progress.CreateConvertProgress();
+        converting_->SetMaximum(context_.FileCount);
+        converting_->ClearCancel();
+        for (int row = 0; row < window.TemplateCount() && !abort_; ++row) {
+            if (window.TemplateSelected(row))
+                MakeDocument(row);
+        }
+        converting_.reset();
+        lines_.clear();
+    }
+
+    context_.CurrentFile = nullptr;
+    list_.Clear();
+    result_.Aborted = abort_;
+    if (abort_)
+        ShowMessage(TMsgKind::Information, TMsgButtons::OK, "Loading data aborted.");
+}
+
+void TGenerationRun::ReadInput()
+{
+    const TGenerateOptions& options = host_.Options;
+    list_.DefaultArtist = options.UnknownArtistSubstitution.substr(0, 30);
+    list_.DefaultTitle = options.UnknownTitleSubstitution.substr(0, 30);
+
+    auto reading = host_.Progress.CreateReadProgress();
+    TReadProgress* readingWindow = reading.get();
+    list_.OnProgress = [readingWindow](TMPEGAudio& record, const std::string& source, int position, int total) {
+        return readingWindow->ReadProgress(source, record.FileName(), position, total);
+    };
+    if (options.IgnoreErrors) {
+        list_.OnFileError = nullptr;
+    } else {
+        list_.OnFileError = [](TMPEGAudio& record) {
+            return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
+                               "Error openning file: " + record.FileName());
+        };
+    }
+
+    host_.Window.SetMainWindowEnabled(false);
+    if (!host_.Window.LoadInput(list_, *reading))
+        abort_ = true;
+    else
+        host_.Window.SetMainWindowEnabled(true);
+}
+
+void TGenerationRun::ComputeListTotals()
+{
+    const int count = list_.Count();
+    context_.FileCount = count;
+    std::string previousArtist(NoKey);
+    for (int i = 0; i < count; ++i) {
+        const TMPEGAudio& record = list_.Items(i);
+        std::string artist = ArtistText(record);
+        if (artist != previousArtist)
+            ++context_.ArtistCount;
+        previousArtist = std::move(artist);
+        context_.DurationSum += record.Data.Duration;
+        context_.LengthSum += record.Data.FileSize;
+    }
+    if (count > 0)
+        context_.CurrentFile = &list_.Items(0);
+}
+
+void TGenerationRun::MakeDocument(int row)
+{
+    TMainWindowState& window = host_.Window;
+    window.SetTemplateFocused(row);
+    OutputFileChange(window, row, false);
+    const TemplateRecord& tmplt = window.TemplateAt(row);
+
+    context_.FileNo = 0;
+    context_.GroupNo = 0;
+    context_.GroupFileNo = 0;
+    context_.GroupFileCount = 0;
+    context_.GroupDuration = 0;
+    context_.GroupLength = 0;
+    context_.TemplateName = tmplt.Name;
+
+    converting_->SetPosition(0);
+    converting_->Show();
+    converting_->Repaint();
+    window.SetMainWindowEnabled(false);
+
+    SortFor(tmplt);
+    ComputeGroupKeys(tmplt);
+    if (list_.Count() > 0)
+        context_.CurrentFile = &list_.Items(0);
+
+    context_.OutputDoc = AbsoluteForm(ExpandRunText(window.OutputFileName(), context_));
+    converting_->SetOutputFile(context_.OutputDoc);
+
+    lines_.clear();
+    const std::string headerPath = WrapperPath(tmplt.HeaderFile);
+    const std::string footerPath = WrapperPath(tmplt.FooterFile);
+
+    if (tmplt.IncludeHeaderAndFooter) {
+        AppendFile(headerPath, "header");
+        AppendStyle(tmplt.HeaderStyle);
+    }
+    BodyPass(tmplt);
+    if (tmplt.GroupData)
+        AppendStyle(tmplt.GroupFooterStyle);
+    if (tmplt.IncludeHeaderAndFooter && !abort_) {
+        AppendStyle(tmplt.FooterStyle);
+        AppendFile(footerPath, "footer");
+    }
+
+    if (!abort_)
+        WriteDocument();
+    if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_)
+        host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc);
+    if (tmplt.RunProgram && !abort_) {
+        RunProgram(tmplt);
+        window.SetMainWindowEnabled(true);
+        converting_->Hide();
+    }
+}
+
+void TGenerationRun::SortFor(const TemplateRecord& tmplt)
+{
+    list_.SortStyle = tmplt.SortDataStyle;
+    list_.SortDescending = tmplt.SortDescending;
+    if (!tmplt.SortData || tmplt.SortDataStyle.empty()) {
+        // The list keeps its order, perhaps one an earlier template sorted it into.
+        list_.SortMode = 0;
+        return;
+    }
+    list_.SortMode = 1;
+    auto sorting = host_.Progress.CreateSortProgress();
+    TSortProgress* sortingWindow = sorting.get();
+    sorting->SetMaximum(list_.Count() - 1);
+    sorting->Reset();
+    sorting->Show();
+    list_.OnSortProgress = [sortingWindow](int position) { sortingWindow->SortProgress(position); };
+    list_.Sort();
+    list_.OnSortProgress = nullptr;
+    sorting->Close();
+}
+
+// Counts the groups the way the program always has: a record whose key is
+// empty counts as a group but leaves the previous key as it was, so the count
+// can exceed the groups written.
+void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
+{
+    const int count = list_.Count();
+    keys_.assign(static_cast<std::size_t>(count), std::string());
+    context_.GroupCount = 0;
+    std::string previous(NoKey);
+    for (int i = 0; i < count; ++i) {
+        std::string& key = keys_[static_cast<std::size_t>(i)];
+        key = MacroDefinitions.ExpandText(tmplt.GroupDataStyle, list_.Items(i));
+        if (key != previous) {
+            ++context_.GroupCount;
+            if (!key.empty())
+                previous = key;
+        }
+    }
+}
+
+void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
+{
+    const int count = list_.Count();
+    std::string previous(NoKey);
+    bool groupOpen = false;
+    for (int j = 0; j < count; ++j) {
+        if (abort_ || converting_->Cancelled()) {
+            abort_ = true;
+            return;
+        }
+        ProcessMessages();
+
+        TMPEGAudio& record = list_.Items(j);
+        context_.CurrentFile = &record;
+        converting_->SetPosition(j + 1);
+        converting_->SetFileText(record.FileName());
+        converting_->Repaint();
+
+        if (tmplt.GroupData) {
+            const std::string& key = keys_[static_cast<std::size_t>(j)];
+            if (key != previous) {
+                // CurrentFile is already the new group's first record while the
+                // group values are still those of the group that ends.
+                if (groupOpen)
+                    AppendStyle(tmplt.GroupFooterStyle);
+                groupOpen = true;
+                previous = key;
+                ++context_.GroupNo;
+                context_.GroupFileNo = 0;
+                LookAhead(j);
+                AppendStyle(tmplt.GroupHeaderStyle);
+            }
+            if (previous.empty())
+                previous = NoKey;
+        }
+
+        ++context_.FileNo;
+        ++context_.GroupFileNo;
+        AppendStyle(tmplt.BodyStyle);
+    }
+}
+
+// Finds the size of the group that starts at record j: the records from j on
+// whose key equals j's. An empty key makes a group of one record.
+void TGenerationRun::LookAhead(int j)
+{
+    const std::string& key = keys_[static_cast<std::size_t>(j)];
+    context_.GroupFileCount = 0;
+    context_.GroupDuration = 0;
+    context_.GroupLength = 0;
+    const int count = list_.Count();
+    while (j + context_.GroupFileCount < count) {
+        const int next = j + context_.GroupFileCount;
+        if (keys_[static_cast<std::size_t>(next)] != key)
+            break;
+        const TMPEGAudio& record = list_.Items(next);
+        context_.GroupDuration += record.Data.Duration;
+        context_.GroupLength += record.Data.FileSize;
+        ++context_.GroupFileCount;
+        if (key.empty())
+            break;
+    }
+}
+
+void TGenerationRun::AppendStyle(const std::string& style)
+{
+    if (!style.empty())
+        AppendRunText(lines_.emplace_back(), style, context_);
+}
+
+std::string TGenerationRun::WrapperPath(const std::string& file)
+{
+    std::string path = ExpandRunText(file, context_);
+    if (path.find_first_of("/\\") == std::string::npos && !IsBlank(path))
+        path = host_.Options.ProgramFolder + path;
+    return path;
+}
+
+// Appends a header or footer file. A file that is missing or cannot be read
+// gets a beep and, unless errors are ignored, Cancel/Retry/Ignore.
+void TGenerationRun::AppendFile(const std::string& path, const char* kind)
+{
+    if (IsBlank(path))
+        return;
+    for (;;) {
+        std::vector<std::string> fileLines;
+        if (ReadTextLines(path, fileLines)) {
+            lines_.insert(lines_.end(), std::make_move_iterator(fileLines.begin()),
+                          std::make_move_iterator(fileLines.end()));
+            return;
+        }
+        Beep();
+        if (host_.Options.IgnoreErrors)
+            return;
+        const TMsgAnswer answer =
+            ShowMessage(TMsgKind::Warning, TMsgButtons::CancelRetryIgnore,
+                        std::string("Error opening ") + kind + " file\r\n\"" + path + "\"");
+        if (answer == TMsgAnswer::Retry)
+            continue;
+        if (answer == TMsgAnswer::Cancel)
+            abort_ = true;
+        return;
+    }
+}
+
+void TGenerationRun::WriteDocument()
+{
+    if (WriteDocumentLines(context_.OutputDoc, lines_)) {
+        result_.Written.push_back(context_.OutputDoc);
+        return;
+    }
+    ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
+                "Error writing to output file\r\n\"" + context_.OutputDoc + "\"");
+    abort_ = true;
+}
+
+// The parameters go to the program as one argument, blanks and all; the
+// argument list does what quoting did where a command line was one text.
+void TGenerationRun::RunProgram(const TemplateRecord& tmplt)
+{
+    const std::string parameters = ExpandRunText(tmplt.ProgramStyle, context_);
+    if (IsBlank(tmplt.ProgramFile))
+        host_.Processes.Open(parameters);
+    else
+        host_.Processes.Start(tmplt.ProgramFile, parameters);
+}
+
+int CountSelectedTemplates(const TMainWindowState& window)
+{
+    int selected = 0;
+    for (int row = 0; row < window.TemplateCount(); ++row) {
+        if (window.TemplateSelected(row))
+            ++selected;
+    }
+    return selected;
+}
+
+} // namespace
+
+TGenerateResult RunGenerate(TGenerateHost& host, TGenerateSender sender)
+{
+    TGenerateResult result;
+    TMainWindowState& window = host.Window;
+    if (window.TemplateFocused() < 0 || !window.GenerateEnabled())
+        return result;
+    result.Started = true;
+    result.Selected = CountSelectedTemplates(window);
+
+    {
+        TGenerationRun run(host, result);
+        run.Run();
+    }
+
+    window.SetMainWindowEnabled(true);
+    if (sender == TGenerateSender::User)
+        window.BringToFront();
+    return result;
+}
+
+int BatchGenerateRun(TGenerateHost& host)
+{
+    host.Options.Batch = true;
+    TMainWindowState& window = host.Window;
+    // The restored selections decide; give the template list a focused row
+    // when it has a selected one, and set the commands' state from them.
+    if (window.TemplateFocused() < 0) {
+        for (int row = 0; row < window.TemplateCount(); ++row) {
+            if (window.TemplateSelected(row)) {
+                window.SetTemplateFocused(row);
+                break;
+            }
+        }
+    }
+    OutputFileChange(window, window.TemplateFocused(), false);
+
+    const TGenerateResult result = RunGenerate(host, TGenerateSender::StartUp);
+    if (!result.Started || result.Selected == 0) {
+        ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
+                    "Nothing to generate: select at least one input file and one template.");
+        return 2;
+    }
+    const bool complete = !result.Aborted && static_cast<int>(result.Written.size()) == result.Selected;
+    return complete ? 0 : 1;
+}

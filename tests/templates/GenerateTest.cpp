@@ -1,0 +1,712 @@
+#include "templates/Generate.h"
+
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "templates/OutputNaming.h"
+#include "templates/TemplateStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace std::string_literals;
+
+namespace {
+
+// Records what the generation window was told; presses Cancel when the
+// gauge reaches cancelAt.
+struct ConvertLog {
+    int created = 0;
+    int maximum = -1;
+    std::vector<int> positions;
+    std::vector<std::string> outputFiles;
+    int hidden = 0;
+    int cancelAt = -1;
+};
+
+class FakeConvert : public TConvertProgress {
+public:
+    explicit FakeConvert(ConvertLog& log) : log_(log) { ++log_.created; }
+    void SetCaption(const std::string&) override {}
+    void SetOutputFile(const std::string& fileName) override { log_.outputFiles.push_back(fileName); }
+    void SetMaximum(int maximum) override { log_.maximum = maximum; }
+    void SetPosition(int position) override
+    {
+        log_.positions.push_back(position);
+        if (position == log_.cancelAt)
+            cancelled_ = true;
+    }
+    void SetFileText(const std::string&) override {}
+    void Show() override {}
+    void Hide() override { ++log_.hidden; }
+    void Repaint() override {}
+    void ClearCancel() override { cancelled_ = false; }
+    bool Cancelled() const override { return cancelled_; }
+    bool SaveProgress(const std::string&, int) override { return !cancelled_; }
+
+private:
+    ConvertLog& log_;
+    bool cancelled_ = false;
+};
+
+class FakeProgress : public TProgressFactory {
+public:
+    ConvertLog convert;
+    int sortWindows = 0;
+    std::vector<int> sortMaxima;
+
+    std::unique_ptr<TReadProgress> CreateReadProgress() override { return SilentProgress().CreateReadProgress(); }
+    std::unique_ptr<TConvertProgress> CreateConvertProgress() override { return std::make_unique<FakeConvert>(convert); }
+    std::unique_ptr<TSortProgress> CreateSortProgress() override
+    {
+        ++sortWindows;
+        struct Sort : TSortProgress {
+            explicit Sort(std::vector<int>& maxima) : maxima_(maxima) {}
+            void SetMaximum(int maximum) override { maxima_.push_back(maximum); }
+            void Reset() override {}
+            void Show() override {}
+            void Close() override {}
+            void SortProgress(int) override {}
+            std::vector<int>& maxima_;
+        };
+        return std::make_unique<Sort>(sortMaxima);
+    }
+};
+
+struct ProcessCall {
+    std::string how;  // "wait", "start" or "open"
+    std::string program;
+    std::string argument;
+    bool operator==(const ProcessCall&) const = default;
+};
+
+class FakeProcesses : public TProcessStarter {
+public:
+    std::vector<ProcessCall> calls;
+    std::function<void()> whileWaiting;
+    bool RunAndWait(const std::string& program, const std::string& document) override
+    {
+        calls.push_back({"wait", program, document});
+        if (whileWaiting)
+            whileWaiting();
+        return true;
+    }
+    bool Start(const std::string& program, const std::string& argument) override
+    {
+        calls.push_back({"start", program, argument});
+        return true;
+    }
+    bool Open(const std::string& target) override
+    {
+        calls.push_back({"open", "", target});
+        return true;
+    }
+};
+
+// A prompt that runs an action before answering (a file put in place while
+// the message is on the screen).
+class ActingMessages : public ScriptedMessages {
+public:
+    std::function<void()> action;
+    TMsgAnswer Show(TMsgKind kind, TMsgButtons buttons, const std::string& text) override
+    {
+        if (action)
+            action();
+        return ScriptedMessages::Show(kind, buttons, text);
+    }
+};
+
+TMPEGAudioData Record(const std::string& artist, const std::string& title, int duration = 60, int size = 1000)
+{
+    TMPEGAudioData data;
+    data.TagId = "TAG";
+    data.Artist = artist;
+    data.Title = title;
+    data.FileName = "/music/" + artist + " - " + title + ".mp3";
+    data.Duration = static_cast<std::uint16_t>(duration);
+    data.FileSize = size;
+    data.Genre = 255;
+    return data;
+}
+
+// The document's lines; every line, the last included, must end with CR LF.
+std::vector<std::string> DocumentLines(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "line without CR LF at the end of " << path;
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class Generate : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MacroDefinitions.FindMacro("Artist") < 0)
+            RegisterBuiltInMacros();
+    }
+
+    void SetUp() override
+    {
+        window.Inputs = {{"/lists/input.m3u", true}};
+        window.InputRow = 0;
+        window.Loader = [this](TMPEGAudioList& list, TReadProgress&) {
+            loaderIgnoresErrors = !list.OnFileError;
+            if (probeFileError && list.OnFileError) {
+                TMPEGAudio probe;
+                probe.SetFileName("/music/gone.mp3");
+                fileErrorAnswer = list.OnFileError(probe);
+            }
+            defaultArtist = list.DefaultArtist;
+            for (const auto& data : records)
+                list.AddRecord(data);
+            return loadSucceeds;
+        };
+        options.ShowOutputFile = false;
+        options.ProgramFolder = dir.Path().string() + "/program/";
+        SetBeepHook([this] { ++beeps; });
+    }
+
+    void TearDown() override { SetBeepHook(nullptr); }
+
+    TemplateRecord& AddTemplate(const std::string& name, bool selected = true)
+    {
+        TemplateRecord& t = templates.emplace_back();
+        t.Name = name;
+        t.Extension = ".txt";
+        t.BodyStyle = "%Title,T%";
+        window.Templates.push_back({&t, selected});
+        if (window.TemplateRow < 0)
+            window.TemplateRow = 0;
+        return t;
+    }
+
+    TGenerateResult Run()
+    {
+        if (window.OutputFile.empty())
+            window.OutputFile = dir.File("out.txt");
+        OutputFileChange(window, window.TemplateRow, false);
+        TGenerateHost host{window, progress, processes, options};
+        return RunGenerate(host, TGenerateSender::User);
+    }
+
+    int Batch()
+    {
+        if (window.OutputFile.empty())
+            window.OutputFile = dir.File("out.txt");
+        TGenerateHost host{window, progress, processes, options};
+        return BatchGenerateRun(host);
+    }
+
+    TempDir dir;
+    std::vector<TMPEGAudioData> records;
+    bool loadSucceeds = true;
+    bool probeFileError = false;  // the loader asks the per-file prompt once
+    bool loaderIgnoresErrors = false;
+    TMsgAnswer fileErrorAnswer = TMsgAnswer::OK;
+    std::string defaultArtist;
+    std::deque<TemplateRecord> templates;
+    TPlainWindowState window;
+    FakeProgress progress;
+    FakeProcesses processes;
+    ActingMessages messages;
+    TGenerateOptions options;
+    int beeps = 0;
+};
+
+TEST_F(Generate, TwoTemplatesRestartNumbersForEachDocument)
+{
+    records = {Record("A", "a1"), Record("B", "b1"), Record("C", "c1")};
+    for (const char* name : {"first", "second"}) {
+        TemplateRecord& t = AddTemplate(name);
+        t.Extension = std::string(".") + name;
+        t.GroupData = true;
+        t.GroupDataStyle = "%Artist%";
+        t.BodyStyle = "%N,L% %GN,L% %FC,L% %TN,T%";
+    }
+
+    const TGenerateResult result = Run();
+
+    ASSERT_THAT(result.Written, ElementsAre(dir.File("out.first"), dir.File("out.second")));
+    EXPECT_THAT(DocumentLines(dir.File("out.first")),
+                ElementsAre("1 1 3 first", "2 2 3 first", "3 3 3 first"));
+    EXPECT_THAT(DocumentLines(dir.File("out.second")),
+                ElementsAre("1 1 3 second", "2 2 3 second", "3 3 3 second"));
+    EXPECT_FALSE(result.Aborted);
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_EQ(window.TemplateRow, 1) << "the last processed template keeps the focus";
+    EXPECT_EQ(window.OutputFile, dir.File("out.second"));
+    EXPECT_EQ(progress.convert.created, 1);
+    EXPECT_EQ(progress.convert.maximum, 3);
+    EXPECT_THAT(progress.convert.positions, ElementsAre(0, 1, 2, 3, 0, 1, 2, 3));
+    EXPECT_TRUE(window.WindowEnabled);
+    EXPECT_EQ(window.BroughtToFront, 1);
+}
+
+TEST_F(Generate, GroupsWithLookAheadAndFooterOfTheEndingGroup)
+{
+    records = {Record("A", "A1", 100, 10), Record("A", "A2", 20, 5), Record("B", "B1", 7, 3)};
+    TemplateRecord& t = AddTemplate("groups");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderStyle = "groups %GC,L%";
+    t.GroupData = true;
+    t.GroupDataStyle = "%Artist%";
+    t.GroupHeaderStyle = "head %GN,L% count %GFC,L% %GD,L%s %GL,L%b";
+    t.BodyStyle = "body %Title,T% %GFN,L%/%GFC,L%";
+    // The footer of the ending group sees the next group's first record.
+    t.GroupFooterStyle = "foot %GFC,L% now at %Title,T%";
+    t.FooterStyle = "end %N,L% %Title,T%";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")),
+                ElementsAre("groups 2", "head 1 count 2 120s 15b", "body A1 1/2", "body A2 2/2",
+                            "foot 2 now at B1", "head 2 count 1 7s 3b", "body B1 1/1", "foot 1 now at B1",
+                            "end 3 B1"));
+}
+
+TEST_F(Generate, EmptyKeysMakeGroupsOfOneAndTheCountKeepsItsQuirk)
+{
+    // Keys A, (empty), A: three groups are written, but the count skips the
+    // empty key's effect on the previous key and gives 2.
+    records = {Record("A", "x"), Record("B", "y"), Record("A", "z")};
+    TemplateRecord& t = AddTemplate("keys");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderStyle = "%GC,L%";
+    t.GroupData = true;
+    t.GroupDataStyle = "%Comment,T%";
+    records[0].Comment = "A";
+    records[2].Comment = "A";  // record 1 has an empty comment
+    t.GroupHeaderStyle = "[%GN,L%:%GFC,L%]";
+    t.BodyStyle = "%Title,T%";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")),
+                ElementsAre("2", "[1:1]", "x", "[2:1]", "y", "[3:1]", "z"));
+}
+
+TEST_F(Generate, HeaderFileLinesComeBeforeTheHeaderStyle)
+{
+    records = {Record("A", "a")};
+    const std::string header = dir.Write("wrap/head.txt", "<html>\r\n<body>\n");
+    const std::string footer = dir.Write("wrap/foot.txt", "</body>\r</html>\0ignored"s);
+    TemplateRecord& t = AddTemplate("wrapped");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = header;
+    t.HeaderStyle = "<h1>%FC,L% %Title,T%</h1>";
+    t.FooterStyle = "<p>%TN,T%</p>";
+    t.FooterFile = footer;
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")),
+                ElementsAre("<html>", "<body>", "<h1>1 a</h1>", "a", "<p>wrapped</p>", "</body>", "</html>"));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Generate, HeaderFileItemsAreNotExpandedButItsNameIs)
+{
+    records = {Record("A", "a")};
+    dir.Write("wrap/wrapped.txt", "%Title%\n");
+    TemplateRecord& t = AddTemplate("wrapped");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = dir.File("wrap") + "/%TN,T%.txt";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("%Title%", "a"));
+}
+
+TEST_F(Generate, EmptyHeaderPathAddsNothingAndAsksNothing)
+{
+    records = {Record("A", "a")};
+    TemplateRecord& t = AddTemplate("plain");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = "   ";
+    t.HeaderStyle = "top";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("top", "a"));
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Generate, BareHeaderNameIsLookedUpBesideTheProgram)
+{
+    records = {Record("A", "a")};
+    dir.Write("program/head.txt", "from the program folder\r\n");
+    TemplateRecord& t = AddTemplate("bare");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = "head.txt";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("from the program folder", "a"));
+}
+
+TEST_F(Generate, MissingFooterWithIgnoreErrorsBeepsAndWritesTheRest)
+{
+    options.IgnoreErrors = true;
+    records = {Record("A", "a")};
+    TemplateRecord& t = AddTemplate("nofooter");
+    t.IncludeHeaderAndFooter = true;
+    t.FooterStyle = "bottom";
+    t.FooterFile = dir.File("missing.txt");
+
+    const TGenerateResult result = Run();
+
+    EXPECT_EQ(beeps, 1);
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("a", "bottom"));
+    EXPECT_EQ(result.Written.size(), 1u);
+    EXPECT_TRUE(loaderIgnoresErrors) << "no per-file prompt with IgnoreErrors";
+}
+
+TEST_F(Generate, RetryReadsTheHeaderOnceItIsInPlace)
+{
+    records = {Record("A", "a")};
+    const std::string header = dir.File("late.txt");
+    TemplateRecord& t = AddTemplate("late");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = header;
+    messages.Answer(TMsgAnswer::Retry);
+    messages.action = [&] {
+        if (!std::filesystem::exists(header))
+            dir.Write("late.txt", "arrived\r\n");
+    };
+
+    Run();
+
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error opening header file\r\n\"" + header + "\""));
+    EXPECT_EQ(messages.Shown().at(0).buttons, TMsgButtons::CancelRetryIgnore);
+    EXPECT_EQ(messages.Shown().at(0).kind, TMsgKind::Warning);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("arrived", "a"));
+}
+
+TEST_F(Generate, UnreadableHeaderGetsTheMissingFileWarning)
+{
+    records = {Record("A", "a")};
+    std::filesystem::create_directories(dir.Path() / "afolder");  // exists, but is no text file
+    TemplateRecord& t = AddTemplate("folder");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = dir.File("afolder");
+    messages.Answer(TMsgAnswer::Ignore);
+
+    Run();
+
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error opening header file\r\n\"" + dir.File("afolder") + "\""));
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("a"));
+}
+
+TEST_F(Generate, CancelAtTheFooterWritesNothingAndSkipsTheRest)
+{
+    records = {Record("A", "a")};
+    dir.Write("old.first", "previous\r\n");
+    TemplateRecord& first = AddTemplate("first");
+    first.Extension = ".first";
+    first.IncludeHeaderAndFooter = true;
+    first.FooterFile = dir.File("missing.txt");
+    AddTemplate("second").Extension = ".second";
+    window.OutputFile = dir.File("old.txt");
+    messages.Answer(TMsgAnswer::Cancel);
+
+    const TGenerateResult result = Run();
+
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_THAT(result.Written, IsEmpty());
+    EXPECT_EQ(ReadWholeFile(dir.File("old.first")), "previous\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("old.second")));
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error opening footer file\r\n\"" + dir.File("missing.txt") + "\"",
+                                              "Loading data aborted."));
+    EXPECT_EQ(messages.Shown().at(1).kind, TMsgKind::Information);
+}
+
+TEST_F(Generate, LaterTemplateKeepsTheEarlierSort)
+{
+    records = {Record("B", "b"), Record("C", "c"), Record("A", "a")};
+    TemplateRecord& sorted = AddTemplate("sorted");
+    sorted.Extension = ".one";
+    sorted.SortData = true;
+    sorted.SortDataStyle = "%Title%";
+    sorted.SortDescending = true;
+    AddTemplate("unsorted").Extension = ".two";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.one")), ElementsAre("c", "b", "a"));
+    EXPECT_THAT(DocumentLines(dir.File("out.two")), ElementsAre("c", "b", "a"));
+    EXPECT_EQ(progress.sortWindows, 1);
+    EXPECT_THAT(progress.sortMaxima, ElementsAre(2));
+}
+
+TEST_F(Generate, SortFlagWithEmptyStyleDoesNotSort)
+{
+    records = {Record("B", "b"), Record("A", "a")};
+    TemplateRecord& t = AddTemplate("nostyle");
+    t.SortData = true;
+    t.SortDataStyle = "";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("b", "a"));
+    EXPECT_EQ(progress.sortWindows, 0);
+}
+
+TEST_F(Generate, ArtistCountFollowsTheReadOrderBeforeAnySort)
+{
+    // A B A: three changes of artist as read; sorted it would be two.
+    records = {Record("A", "1"), Record("B", "2"), Record("A", "3"), Record("a", "4")};
+    TemplateRecord& t = AddTemplate("artists");
+    t.SortData = true;
+    t.SortDataStyle = "%Artist%";
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderStyle = "%AC,L% %DS,L% %LS,L%";
+    t.BodyStyle = "";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("4 240 4000"));
+}
+
+TEST_F(Generate, TemplateNameInTheOutputName)
+{
+    records = {Record("A", "a")};
+    AddTemplate("Alpha");
+    AddTemplate("Beta");
+    window.OutputFile = dir.File("%TN,T%.txt");
+
+    const TGenerateResult result = Run();
+
+    EXPECT_THAT(result.Written, ElementsAre(dir.File("Alpha.txt"), dir.File("Beta.txt")));
+    EXPECT_THAT(progress.convert.outputFiles, ElementsAre(dir.File("Alpha.txt"), dir.File("Beta.txt")));
+    EXPECT_EQ(window.OutputFile, dir.File("%TN,T%.txt")) << "the field keeps the item";
+}
+
+TEST_F(Generate, EmptyListWritesTheFrame)
+{
+    dir.Write("head.txt", "H\r\n");
+    dir.Write("foot.txt", "F\r\n");
+    TemplateRecord& t = AddTemplate("empty");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = dir.File("head.txt");
+    t.HeaderStyle = "hs %FC,L%";
+    t.GroupData = true;
+    t.GroupDataStyle = "%Artist%";
+    t.GroupHeaderStyle = "gh";
+    t.GroupFooterStyle = "gf";
+    t.FooterStyle = "fs";
+    t.FooterFile = dir.File("foot.txt");
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("H", "hs 0", "gf", "fs", "F"));
+}
+
+TEST_F(Generate, ProgramParametersAreOneArgument)
+{
+    records = {Record("A", "a")};
+    TemplateRecord& withProgram = AddTemplate("prog");
+    withProgram.Extension = ".one";
+    withProgram.RunProgram = true;
+    withProgram.ProgramFile = "browser";
+    withProgram.ProgramStyle = "/srv/My Lists/%OD,T%";
+    TemplateRecord& opened = AddTemplate("open");
+    opened.Extension = ".two";
+    opened.RunProgram = true;
+    opened.ProgramFile = "  ";
+    opened.ProgramStyle = "%OP,T%%OD,T%";
+
+    Run();
+
+    EXPECT_THAT(processes.calls,
+                ElementsAre(ProcessCall{"start", "browser", "/srv/My Lists/out.one"},
+                            ProcessCall{"open", "", dir.File("out.two")}));
+    EXPECT_EQ(progress.convert.hidden, 2);
+}
+
+TEST_F(Generate, ViewerIsWaitedForBeforeTheNextDocument)
+{
+    options.ShowOutputFile = true;
+    options.TextViewer = "viewer";
+    records = {Record("A", "a")};
+    AddTemplate("one").Extension = ".one";
+    AddTemplate("two").Extension = ".two";
+    std::vector<bool> secondExistedWhileWaiting;
+    processes.whileWaiting = [&] {
+        secondExistedWhileWaiting.push_back(std::filesystem::exists(dir.File("out.two")));
+    };
+
+    Run();
+
+    EXPECT_THAT(processes.calls, ElementsAre(ProcessCall{"wait", "viewer", dir.File("out.one")},
+                                             ProcessCall{"wait", "viewer", dir.File("out.two")}));
+    EXPECT_THAT(secondExistedWhileWaiting, ElementsAre(false, true));
+}
+
+TEST_F(Generate, CancelInTheGenerationWindowStopsAtTheNextRecord)
+{
+    records = {Record("A", "a"), Record("B", "b"), Record("C", "c")};
+    AddTemplate("one").Extension = ".one";
+    AddTemplate("two").Extension = ".two";
+    progress.convert.cancelAt = 2;
+
+    const TGenerateResult result = Run();
+
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_THAT(progress.convert.positions, ElementsAre(0, 1, 2));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.one")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.two")));
+    EXPECT_THAT(messages.Texts(), ElementsAre("Loading data aborted."));
+}
+
+TEST_F(Generate, FailedReadingMakesNoDocument)
+{
+    records = {Record("A", "a")};
+    loadSucceeds = false;
+    probeFileError = true;
+    AddTemplate("one");
+    messages.Answer(TMsgAnswer::Ignore);  // the per-file prompt the loader probes
+
+    const TGenerateResult result = Run();
+
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_EQ(progress.convert.created, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error openning file: /music/gone.mp3", "Loading data aborted."));
+    EXPECT_EQ(messages.Shown().at(0).kind, TMsgKind::Error);
+    EXPECT_EQ(fileErrorAnswer, TMsgAnswer::Ignore);
+    EXPECT_EQ(defaultArtist, "UNKNOWN ARTIST");
+    EXPECT_TRUE(window.WindowEnabled);
+}
+
+TEST_F(Generate, UnwritableOutputAbortsAndKeepsTheOldDocument)
+{
+    records = {Record("A", "a")};
+    AddTemplate("one").Extension = ".one";
+    AddTemplate("two").Extension = ".two";
+    window.OutputFile = dir.File("nofolder/out.txt");
+
+    const TGenerateResult result = Run();
+
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error writing to output file\r\n\"" + dir.File("nofolder/out.one") + "\"",
+                                              "Loading data aborted."));
+    EXPECT_EQ(messages.Shown().at(0).kind, TMsgKind::Warning);
+    EXPECT_EQ(messages.Shown().at(0).buttons, TMsgButtons::OK);
+}
+
+TEST_F(Generate, ExpandedLineBreaksStayInOneLine)
+{
+    records = {Record("A", "a")};
+    AddTemplate("breaks").BodyStyle = "%Title,T%%NL%%Artist,T%";
+
+    Run();
+
+    EXPECT_EQ(ReadWholeFile(dir.File("out.txt")), "a\r\nA\r\n");
+}
+
+TEST_F(Generate, RelativeOutputNameIsMadeAbsolute)
+{
+    records = {Record("A", "a")};
+    AddTemplate("rel");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    window.OutputFile = "sub/../list.txt";
+
+    const TGenerateResult result = Run();
+
+    std::filesystem::current_path(previous);
+    EXPECT_THAT(result.Written, ElementsAre(dir.File("list.txt")));
+}
+
+TEST_F(Generate, NothingHappensWithoutFocusOrWhenDisabled)
+{
+    records = {Record("A", "a")};
+    AddTemplate("one");
+    window.Inputs[0].Selected = false;  // Generate becomes disabled
+
+    const TGenerateResult result = Run();
+
+    EXPECT_FALSE(result.Started);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+}
+
+TEST_F(Generate, UnselectedTemplatesAreSkipped)
+{
+    records = {Record("A", "a")};
+    AddTemplate("one", false).Extension = ".one";
+    AddTemplate("two").Extension = ".two";
+
+    const TGenerateResult result = Run();
+
+    EXPECT_EQ(result.Selected, 1);
+    EXPECT_THAT(result.Written, ElementsAre(dir.File("out.two")));
+}
+
+TEST_F(Generate, BatchRunWritesEverythingAndStartsNoViewer)
+{
+    options.ShowOutputFile = true;
+    records = {Record("A", "a")};
+    AddTemplate("one").Extension = ".one";
+    AddTemplate("two").Extension = ".two";
+    window.TemplateRow = -1;  // restored selections without a focused row
+
+    EXPECT_EQ(Batch(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out.one")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out.two")));
+    EXPECT_THAT(processes.calls, IsEmpty());
+    EXPECT_EQ(window.BroughtToFront, 0);
+}
+
+TEST_F(Generate, BatchRunReportsFailures)
+{
+    records = {Record("A", "a")};
+    AddTemplate("one").Extension = ".one";
+    window.OutputFile = dir.File("nofolder/out.txt");
+    EXPECT_EQ(Batch(), 1);
+}
+
+TEST_F(Generate, BatchRunWithNothingSelected)
+{
+    records = {Record("A", "a")};
+    AddTemplate("one", false);
+    EXPECT_EQ(Batch(), 2);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(Generate, BatchRunWithMissingHeaderTakesIgnoreAndStillSucceeds)
+{
+    records = {Record("A", "a")};
+    TemplateRecord& t = AddTemplate("one");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderFile = dir.File("missing.txt");
+
+    EXPECT_EQ(Batch(), 0);  // no answer queued: the batch answer Ignore
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("a"));
+}
+
+} // namespace
