@@ -47,11 +47,11 @@ struct XingSpec {
 // Track >= 0 writes ID3v1.1 (zero at byte 125, track at byte 126) and cuts
 // the comment to 28 bytes; Track < 0 writes ID3v1.0 with a 30-byte comment.
 struct Id3v1Spec {
-    std::string Title;
-    std::string Artist;
-    std::string Album;
-    std::string Year;
-    std::string Comment;
+    std::string Title{};
+    std::string Artist{};
+    std::string Album{};
+    std::string Year{};
+    std::string Comment{};
     int Track = -1;
     int Genre = 255;
     std::string Id = "TAG";  // anything else writes a block the reader must not take
@@ -67,14 +67,14 @@ struct Id3v2Spec {
 };
 
 struct MpegFileSpec {
-    std::optional<Id3v2Spec> Id3v2;
-    std::string Lead;           // bytes after the ID3v2 block, before the first frame
-    MpegFrameSpec Frame;        // the header of every frame ...
-    std::map<int, MpegFrameSpec> FrameOverrides;  // ... except these (by index from 0)
+    std::optional<Id3v2Spec> Id3v2{};
+    std::string Lead{};           // bytes after the ID3v2 block, before the first frame
+    MpegFrameSpec Frame{};       // the header of every frame ...
+    std::map<int, MpegFrameSpec> FrameOverrides{};  // ... except these (by index from 0)
     int FrameCount = 10;
-    std::optional<XingSpec> Xing;
-    std::string Trail;          // bytes after the last frame, before the tag
-    std::optional<Id3v1Spec> Tag;
+    std::optional<XingSpec> Xing{};
+    std::string Trail{};          // bytes after the last frame, before the tag
+    std::optional<Id3v1Spec> Tag{};
 };
 
 // The four header bytes of a frame, big-endian as in the file.
