@@ -54,14 +54,16 @@ void WriteTemplateSection(TBINIFile& ini, const std::string& section, const Temp
     };
     auto text = [&](const char* key, const std::string& value) {
         if (!value.empty())
-            ini.WriteString(section, key, value);
+            ini.WriteString(section, key, IniQuotedValue(value));
     };
     auto style = [&](const char* key, const std::string& value) {
         if (!value.empty())
             ini.WriteLongString(section, key, value);
     };
-    ini.WriteString(section, "Name", record.Name);
-    ini.WriteString(section, "Extension", record.Extension);
+    // Plain texts are quoted where the reading rules would change them, so
+    // a name or path with blanks at its ends reads back as it was typed.
+    ini.WriteString(section, "Name", IniQuotedValue(record.Name));
+    ini.WriteString(section, "Extension", IniQuotedValue(record.Extension));
     flag("IncludeHeaderAndFooter", record.IncludeHeaderAndFooter);
     ini.WriteBool(section, "GroupData", record.GroupData);
     ini.WriteLongString(section, "GroupDataStyle", record.GroupDataStyle + " ");

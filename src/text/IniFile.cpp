@@ -28,6 +28,14 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string UpperName(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper)
+        c = UpperAscii(c);
+    return upper;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view text)
@@ -99,7 +107,18 @@ bool ParseInteger(std::string_view text, int& result)
     return true;
 }
 
+bool HasQuotePair(std::string_view value)
+{
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 } // namespace
+
+std::string IniQuotedValue(std::string_view value)
+{
+    bool changed = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || HasQuotePair(value));
+    return changed ? "\"" + std::string(value) + "\"" : std::string(value);
+}
 
 TBINIFile::TBINIFile(std::string fileName) : fileName_(std::move(fileName))
 {
@@ -131,6 +150,7 @@ void TBINIFile::Parse(std::string_view text)
 {
     preamble_.clear();
     sections_.clear();
+    sectionIndexValid_ = false;
     if (text.starts_with("\xEF\xBB\xBF"))  // a UTF-8 mark some editors add
         text.remove_prefix(3);
 
@@ -175,10 +195,14 @@ void TBINIFile::Parse(std::string_view text)
 
 const TBINIFile::Section* TBINIFile::FindSection(std::string_view name) const
 {
-    for (const Section& section : sections_)
-        if (SameName(section.name, name))
-            return &section;
-    return nullptr;
+    if (!sectionIndexValid_) {
+        sectionIndex_.clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i)
+            sectionIndex_.emplace(UpperName(sections_[i].name), i);
+        sectionIndexValid_ = true;
+    }
+    auto it = sectionIndex_.find(UpperName(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TBINIFile::Section* TBINIFile::FindSection(std::string_view name)
@@ -188,10 +212,20 @@ TBINIFile::Section* TBINIFile::FindSection(std::string_view name)
 
 const TBINIFile::Line* TBINIFile::FindKey(const Section& section, std::string_view key)
 {
-    for (const Line& line : section.lines)
-        if (line.isKey && SameName(line.key, key))
-            return &line;
-    return nullptr;
+    if (!section.keyIndexValid) {
+        section.keyIndex.clear();
+        for (std::size_t i = 0; i < section.lines.size(); ++i)
+            if (section.lines[i].isKey)
+                section.keyIndex.emplace(UpperName(section.lines[i].key), i);
+        section.keyIndexValid = true;
+    }
+    auto it = section.keyIndex.find(UpperName(key));
+    return it == section.keyIndex.end() ? nullptr : &section.lines[it->second];
+}
+
+TBINIFile::Line* TBINIFile::FindKey(Section& section, std::string_view key)
+{
+    return const_cast<Line*>(FindKey(std::as_const(section), key));
 }
 
 std::string TBINIFile::ReadString(std::string_view section, std::string_view key,
@@ -202,7 +236,7 @@ std::string TBINIFile::ReadString(std::string_view section, std::string_view key
     if (!line)
         return std::string(defaultValue);
     std::string_view value = TrimBlanks(std::string_view(line->raw).substr(line->raw.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (HasQuotePair(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, IniValueMaxLength));
 }
@@ -246,10 +280,12 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
         added.name = OneLine(section);
         added.header = "[" + added.name + "]";
         sections_.push_back(std::move(added));
+        if (sectionIndexValid_)
+            sectionIndex_.emplace(UpperName(sections_.back().name), sections_.size() - 1);
         s = &sections_.back();
     }
     std::string raw = OneLine(key) + "=" + OneLine(value);
-    if (Line* line = const_cast<Line*>(FindKey(*s, key))) {
+    if (Line* line = FindKey(*s, key)) {
         line->raw = std::move(raw);
         line->key = OneLine(key);
         return;
@@ -263,6 +299,10 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
     auto at = s->lines.end();
     while (at != s->lines.begin() && !std::prev(at)->isKey && TrimBlanks(std::prev(at)->raw).empty())
         --at;
+    if (at == s->lines.end() && s->keyIndexValid)
+        s->keyIndex.emplace(UpperName(line.key), s->lines.size());
+    else
+        s->keyIndexValid = false;
     s->lines.insert(at, std::move(line));
 }
 
@@ -302,6 +342,7 @@ void TBINIFile::EraseSection(std::string_view section)
     for (auto it = sections_.begin(); it != sections_.end(); ++it)
         if (SameName(it->name, section)) {
             sections_.erase(it);
+            sectionIndexValid_ = false;
             return;
         }
 }
@@ -315,6 +356,7 @@ void TBINIFile::DeleteKey(std::string_view section, std::string_view key)
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
         if (it->isKey && SameName(it->key, key)) {
             s->lines.erase(it);
+            s->keyIndexValid = false;
             return;
         }
 }

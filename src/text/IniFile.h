@@ -20,11 +20,18 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr int IniValueMaxLength = 1023;
 // Long values are stored in numbered pieces of this many characters.
 inline constexpr int LongValuePieceSize = 100;
+
+// The text to write so that ReadString gives value back unchanged: value
+// itself, or value in double quotation marks when the reading rules would
+// change it (blanks or tabs at either end, or a matching pair of quotation
+// marks around it). Older readers of the file remove the marks the same way.
+std::string IniQuotedValue(std::string_view value);
 
 class TBINIFile {
 public:
@@ -93,10 +100,15 @@ private:
         std::string key;  // the key of a key line, trimmed; empty otherwise
         bool isKey = false;
     };
+    // Name lookups go through indexes keyed by the upper-case name (the
+    // first occurrence of a name wins), rebuilt after a removal.
+    using TNameIndex = std::unordered_map<std::string, std::size_t>;
     struct Section {
         std::string header;  // the header line as it stands
         std::string name;    // the name between the brackets, trimmed
         std::vector<Line> lines;
+        mutable TNameIndex keyIndex;
+        mutable bool keyIndexValid = false;
     };
 
     TBINIFile() = default;
@@ -104,10 +116,13 @@ private:
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
     static const Line* FindKey(const Section& section, std::string_view key);
+    static Line* FindKey(Section& section, std::string_view key);
 
     std::string fileName_;
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
+    mutable TNameIndex sectionIndex_;
+    mutable bool sectionIndexValid_ = false;
     std::string lineEnd_ = "\n";
     bool loadFailed_ = false;
     bool modified_ = false;

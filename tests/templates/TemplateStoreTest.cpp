@@ -157,6 +157,21 @@ TEST(TemplateSections, EveryFieldReadsBack)
     EXPECT_EQ(read, FullTemplate());
 }
 
+TEST(TemplateSections, PlainTextsKeepTheirEndBlanks)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    TemplateRecord record = Named(" Rock ", " .htm");
+    record.HeaderFile = "/music/head.txt ";
+    record.ProgramFile = "'quoted'";
+    WriteTemplateSection(ini, "Template0", record);
+    TemplateRecord read;
+    ASSERT_TRUE(ReadTemplateSection(ini, "Template0", read));
+    EXPECT_EQ(read.Name, " Rock ");
+    EXPECT_EQ(read.Extension, " .htm");
+    EXPECT_EQ(read.HeaderFile, "/music/head.txt ");
+    EXPECT_EQ(read.ProgramFile, "'quoted'");
+}
+
 TEST(TemplateSections, MissingStylesTakeTheirDefaultsAndEmptyOnesStayEmpty)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[Template0]\nName=Bare\n");

@@ -180,6 +180,23 @@ TEST(IniWrite, PlainValuesLoseTheirEndBlanks)
     EXPECT_EQ(ini.ReadString("A", "Key", ""), "x");
 }
 
+TEST(IniQuotedValue, EveryTextReadsBackUnchanged)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},       {"", ""},
+        {" ", "\" \""},          {"a ", "\"a \""},
+        {"\tb", "\"\tb\""},      {"\"x\"", "\"\"x\"\""},
+        {"'x'", "\"'x'\""},      {"\"x'", "\"x'"},
+        {"\"", "\""},            {"in side", "in side"},
+    };
+    TBINIFile ini = TBINIFile::FromText("x.ini", "");
+    for (const auto& [value, written] : cases) {
+        EXPECT_EQ(IniQuotedValue(value), written) << value;
+        ini.WriteString("S", "Key", IniQuotedValue(value));
+        EXPECT_EQ(ini.ReadString("S", "Key", "<default>"), value);
+    }
+}
+
 TEST(IniWrite, EraseSectionAndDeleteKey)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nOne=1\nTwo=2\n[Template0]\nName=x\nGroupData=1\n[C]\nZ=0\n");
