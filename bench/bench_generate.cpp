@@ -1,0 +1,158 @@
+// Generating one document of 10,000 records from a data catalogue with a
+// grouped, sorted template, side by side with reading that catalogue alone.
+// The goal: generation adds at most the time of the reading again.
+#include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/ListMacros.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "support/TempDir.h"
+#include "templates/Generate.h"
+#include "templates/OutputNaming.h"
+#include "templates/TemplateStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr int RecordCount = 10000;
+
+// A catalogue of RecordCount records: 500 artists of 20 songs each, in a
+// shuffled order so that the sort has work to do.
+class CatalogueFixture {
+public:
+    CatalogueFixture()
+    {
+        if (MacroDefinitions.FindMacro("Artist") < 0)
+            RegisterBuiltInMacros();
+        std::vector<int> order(RecordCount);
+        for (int i = 0; i < RecordCount; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(42));
+
+        TMPEGAudioList list;
+        for (int i : order) {
+            TMPEGAudioData data;
+            data.TagId = "TAG";
+            data.Artist = "Artist " + std::to_string(i / 20);
+            data.Title = "Song number " + std::to_string(i % 20);
+            data.Album = "Album " + std::to_string(i / 200);
+            data.Year = "1999";
+            data.Genre = static_cast<std::uint8_t>(i % 80);
+            data.Duration = static_cast<std::uint16_t>(120 + i % 300);
+            data.FileSize = 2000000 + i;
+            data.Version = 1;
+            data.Layer = 3;
+            data.SampleRate = 44100;
+            data.BitRate = 128;
+            data.FileDate = 0x2A2A0000;
+            data.FileName = "/music/Artist " + std::to_string(i / 20) + "/song" + std::to_string(i) + ".mp3";
+            list.AddRecord(data);
+        }
+        path = dir.File("collection.m3d");
+        if (list.SaveCatalogue(path, CatalogueInfoWithTitle("bench"), TListSaveOptions{}) != 0)
+            throw std::runtime_error("cannot write the catalogue");
+
+        tmplt.Name = "Songs";
+        tmplt.Extension = ".htm";
+        tmplt.IncludeHeaderAndFooter = true;
+        tmplt.HeaderStyle = "<html><body><h1>%FC,L% songs, %AC,L% artists, %DSF,T%</h1>";
+        tmplt.SortData = true;
+        tmplt.SortDataStyle = "%Artist%%Title%";
+        tmplt.GroupData = true;
+        tmplt.GroupDataStyle = "%Artist%";
+        tmplt.GroupHeaderStyle = "<h2>%GN,L%. %Artist,T% (%GFC,L% songs, %GDF,T%)</h2><table>";
+        tmplt.BodyStyle = "<tr><td>%N%</td><td>%Title%</td><td>%Album%</td><td>%DF%</td><td>%BR%</td>"
+                          "<td>%LKC%</td><td>%FN%</td></tr>";
+        tmplt.GroupFooterStyle = "</table>";
+        tmplt.FooterStyle = "</body></html>";
+    }
+
+    TempDir dir;
+    std::string path;
+    TemplateRecord tmplt;
+};
+
+CatalogueFixture& Fixture()
+{
+    static CatalogueFixture fixture;
+    return fixture;
+}
+
+void ReadCatalogueAlone(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    for (auto _ : state) {
+        TMPEGAudioList list;
+        const int result = list.LoadCatalogue(f.path);
+        if (result < 0 || list.Count() != RecordCount)
+            state.SkipWithError("the catalogue did not read");
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+}
+BENCHMARK(ReadCatalogueAlone)->Unit(benchmark::kMillisecond);
+
+// The parts of a run, to see where its time goes: the sort by the
+// template's style, and the styles of 10,000 records expanded into lines.
+void PartSortByStyle(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMPEGAudioList list;
+        list.LoadCatalogue(f.path);
+        list.SortMode = 1;
+        list.SortStyle = f.tmplt.SortDataStyle;
+        state.ResumeTiming();
+        list.Sort();
+    }
+}
+BENCHMARK(PartSortByStyle)->Unit(benchmark::kMillisecond);
+
+void PartExpandStyles(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    TMPEGAudioList list;
+    list.LoadCatalogue(f.path);
+    for (auto _ : state) {
+        TListMacroContext context;
+        std::vector<std::string> lines;
+        lines.reserve(RecordCount);
+        for (int i = 0; i < list.Count(); ++i) {
+            context.CurrentFile = &list.Items(i);
+            ++context.FileNo;
+            benchmark::DoNotOptimize(MacroDefinitions.ExpandText(f.tmplt.GroupDataStyle, list.Items(i)));
+            AppendRunText(lines.emplace_back(), f.tmplt.BodyStyle, context);
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(PartExpandStyles)->Unit(benchmark::kMillisecond);
+
+void GenerateFromCatalogue(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    TPlainWindowState window;
+    window.Inputs = {{f.path, true}};
+    window.InputRow = 0;
+    window.Templates = {{&f.tmplt, true}};
+    window.TemplateRow = 0;
+    window.OutputFile = f.dir.File("songs.htm");
+    window.Loader = [&](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
+    TSpawnProcessStarter processes;
+    TGenerateHost host{window, SilentProgress(), processes, TGenerateOptions{}};
+    host.Options.ShowOutputFile = false;
+
+    for (auto _ : state) {
+        OutputFileChange(window, 0, false);
+        const TGenerateResult result = RunGenerate(host, TGenerateSender::User);
+        if (result.Written.size() != 1)
+            state.SkipWithError("the document was not written");
+    }
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+}
+BENCHMARK(GenerateFromCatalogue)->Unit(benchmark::kMillisecond);
+
+} // namespace
