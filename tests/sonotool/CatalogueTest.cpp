@@ -1,0 +1,411 @@
+// Data catalogues: the file layout written, the three record versions read,
+// damaged files, append, relative names.
+#include "sonotool/audio/FileFacts.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+TMPEGAudioData Record(const std::string& fileName, const std::string& title)
+{
+    TMPEGAudioData data;
+    data.TagId = "TAG";
+    data.Title = title;
+    data.Artist = "Artist";
+    data.FileName = fileName;
+    data.FileSize = 4000;
+    data.Version = 1;
+    data.Layer = 3;
+    data.SampleRate = 44100;
+    data.BitRate = 128;
+    data.FileDate = PackDosDateTime(2001, 2, 3, 4, 5, 6);
+    data.VolumeLabel = "CD1";
+    data.Marked = 3;
+    return data;
+}
+
+std::string Head(unsigned char major, unsigned char minor, int headerSize, bool oneByteSize)
+{
+    std::string bytes("\x09MP3DATA", 8);
+    bytes += static_cast<char>(major);
+    bytes += static_cast<char>(minor);
+    bytes += "\x03" "abc";
+    bytes += '\x01';
+    bytes += static_cast<char>(headerSize & 0xFF);
+    if (!oneByteSize)
+        bytes += static_cast<char>(headerSize >> 8);
+    bytes += std::string(static_cast<size_t>(headerSize), '\0');
+    return bytes;
+}
+
+std::string Bytes(const TMPEGAudioData& data)
+{
+    const TMPEGAudioRecordBytes bytes = ToBytes(data);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+} // namespace
+
+class CatalogueTest : public testing::Test {
+protected:
+    std::string Root() const { return dir.Path().string(); }
+
+    TempDir dir;
+    ScriptedMessages messages;
+    TMPEGAudioList list;
+};
+
+TEST_F(CatalogueTest, ThreeRecordsMakeAFileOf1747BytesWithTheHeaderInFront)
+{
+    for (const char* title : {"One", "Two", "Three"})
+        list.AddRecord(Record("/music/" + std::string(title) + ".mp3", title));
+    const std::string file = dir.File("all.m3d");
+    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("My Collection"), {}), 0);
+    const std::string bytes = ReadWholeFile(file);
+    ASSERT_EQ(bytes.size(), 1747u);
+    EXPECT_EQ(bytes.substr(0, 21), std::string("\x09MP3DATA\x01\x02\x07TLOR4.0\x01\xFA\x00", 21));
+    EXPECT_EQ(bytes.substr(21, 14), std::string("\x0DMy Collection"));
+    EXPECT_EQ(bytes.substr(35, 236), std::string(236, '\0'));
+    EXPECT_EQ(bytes.substr(271, 492), Bytes(list.Items(0).Data));
+}
+
+TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
+{
+    TMPEGAudioData odd = Record("/music/odd.mp3", "Odd");
+    odd.BitRate = -1;
+    odd.ReservedA = 0x1234;
+    odd.Reserved[0] = 0x55;
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(odd);
+    const std::string file = dir.File("all.m3d");
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Title"), {}), 0);
+
+    TMPEGAudioList reread;
+    reread.DefaultArtist = "Nobody";
+    TCatalogueInfo info;
+    EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
+    ASSERT_EQ(reread.Count(), 2);
+    EXPECT_EQ(Bytes(reread.Items(0).Data), Bytes(list.Items(0).Data));
+    EXPECT_EQ(Bytes(reread.Items(1).Data), Bytes(odd));
+    EXPECT_EQ(reread.Items(1).DefaultArtist, "Nobody");
+    EXPECT_EQ(info.Version, 0x0102);
+    EXPECT_EQ(info.Creator, "TLOR4.0");
+    EXPECT_EQ(info.HeaderKind, 1);
+    EXPECT_EQ(info.HeaderSize, 250);
+    EXPECT_EQ(info.HeaderBlock, CatalogueInfoWithTitle("Title").HeaderBlock);
+}
+
+TEST_F(CatalogueTest, ProgressRunsFromOneToNAgainstN)
+{
+    for (int i = 0; i < 3; ++i)
+        list.AddRecord(Record("/music/a.mp3", "A"));
+    const std::string file = dir.File("all.m3d");
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), 0);
+    TMPEGAudioList reread;
+    std::vector<std::tuple<std::string, int, int>> calls;
+    reread.OnProgress = [&](TMPEGAudio&, const std::string& source, int position, int total) {
+        calls.emplace_back(source, position, total);
+        return position < 2;
+    };
+    EXPECT_EQ(reread.LoadCatalogue(file), LoadCancelled);
+    EXPECT_EQ(calls, (std::vector<std::tuple<std::string, int, int>>{{file, 1, 3}, {file, 2, 3}}));
+    EXPECT_EQ(reread.Count(), 2);
+}
+
+TEST_F(CatalogueTest, AnyByteTooFewOrTooManyMakesItDamaged)
+{
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(Record("/music/b.mp3", "B"));
+    const std::string file = dir.File("all.m3d");
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), 0);
+    const std::string bytes = ReadWholeFile(file);
+    TMPEGAudioList reread;
+    EXPECT_EQ(reread.LoadCatalogue(dir.Write("cut.m3d", bytes.substr(0, bytes.size() - 1))), LoadDamaged);
+    EXPECT_EQ(reread.LoadCatalogue(dir.Write("long.m3d", bytes + "x")), LoadDamaged);
+    EXPECT_EQ(reread.LoadFromFile(dir.File("cut.m3d")), LoadDamaged);
+    EXPECT_EQ(reread.Count(), 0);
+}
+
+TEST_F(CatalogueTest, AHeaderWithoutRecordsLoadsNothing)
+{
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("empty.m3d", Head(1, 2, 250, false))), 0);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+struct RejectCase {
+    const char* name;
+    std::string bytes;
+};
+
+class CatalogueRejectTest : public testing::TestWithParam<RejectCase> {};
+
+TEST_P(CatalogueRejectTest, IsNotLoaded)
+{
+    TempDir dir;
+    TMPEGAudioList list;
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("x.m3d", GetParam().bytes)), LoadFailed);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CatalogueRejectTest,
+    testing::Values(RejectCase{"SignatureInSmallLetters", "\x09mp3data" + Head(1, 2, 250, false).substr(8)},
+                    RejectCase{"LengthByteBelowSeven", "\x06" + Head(1, 2, 250, false).substr(1)},
+                    RejectCase{"EndsInsideTheSignature", "\x09MP3DA"},
+                    RejectCase{"EndsInsideTheHeader", Head(1, 2, 250, false).substr(0, 100)},
+                    RejectCase{"UnknownVersion", Head(1, 3, 250, false) + std::string(492, '\0')},
+                    RejectCase{"UnknownVersionWithoutRecords", Head(2, 0, 250, false)},
+                    RejectCase{"Empty", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The fields of an older record, at their offsets in versions 1.0 and 1.1.
+struct OldLayout {
+    int major, minor, size;
+    int duration, fileSize, version, layer, sampleRate, bitRate, reservedA, mode, copyright, original,
+        protection, reservedB, fileName, fileNameCapacity, date, attr, label;
+};
+
+class OldCatalogueTest : public testing::TestWithParam<OldLayout> {
+protected:
+    // A record with every field set; the sample rate as the 6-byte real 44.1.
+    std::string OldRecord(const std::string& fileName, unsigned char fileNameLength) const
+    {
+        const OldLayout& at = GetParam();
+        std::string r(static_cast<size_t>(at.size), '\x77');
+        TMPEGAudioData tag;
+        tag.TagId = "TAG";
+        tag.Title = "Old Song";
+        tag.Artist = "Old Band";
+        tag.Album = "Old Album";
+        tag.Year = "1998";
+        tag.Comment = "Old Comment";
+        r.replace(0, 133, Bytes(tag).substr(0, 133));
+        r[133] = 17;
+        r[134] = 5;
+        auto put = [&](int offset, std::string_view bytes) { r.replace(static_cast<size_t>(offset), bytes.size(), bytes); };
+        put(at.duration, std::string("\x2C\x01", 2));                  // 300 s
+        put(at.fileSize, std::string("\x00\x12\x7A\x00", 4));          // 8000000
+        put(at.version, "\x01");
+        put(at.layer, "\x03");
+        put(at.sampleRate, std::string("\x86\x66\x66\x66\x66\x30", 6));  // 44.1
+        put(at.bitRate, std::string("\xC0\x00\x00\x00", 4));           // 192
+        put(at.reservedA, std::string("\x34\x12", 2));
+        put(at.mode, "\x01");
+        put(at.copyright, std::string("\x00", 1));
+        put(at.original, "\x01");
+        put(at.protection, "\x01");
+        put(at.reservedB, std::string("\x78\x56", 2));
+        std::string name(1, static_cast<char>(fileNameLength));
+        name += fileName;
+        name.resize(static_cast<size_t>(at.fileNameCapacity) + 1, '\x77');
+        put(at.fileName, name);
+        // 15 June 2000 13:45:31 as days since 30 December 1899.
+        const double date = 36692.0 + (13 * 3600 + 45 * 60 + 31) / 86400.0;
+        std::string dateBytes(8, '\0');
+        std::memcpy(dateBytes.data(), &date, 8);
+        put(at.date, dateBytes);
+        put(at.attr, std::string("\x21\x00\x01\x00", 4));
+        put(at.label, std::string("\x05MUSIC") + std::string(15, '\x77'));
+        return r;
+    }
+    std::string OldFile(const std::vector<std::string>& records) const
+    {
+        std::string bytes = Head(static_cast<unsigned char>(GetParam().major),
+                                 static_cast<unsigned char>(GetParam().minor), 250, GetParam().minor == 0);
+        for (const std::string& record : records)
+            bytes += record;
+        return bytes;
+    }
+
+    TempDir dir;
+    TMPEGAudioList list;
+};
+
+TEST_P(OldCatalogueTest, EveryFieldIsCopiedAndConverted)
+{
+    const std::string file = dir.Write("old.m3d", OldFile({OldRecord("C:\\MP3\\song.mp3", 15)}));
+    TCatalogueInfo info;
+    EXPECT_EQ(list.LoadCatalogue(file, &info), 0);
+    EXPECT_EQ(info.Creator, "abc");
+    EXPECT_EQ(info.HeaderSize, 250);
+    ASSERT_EQ(list.Count(), 1);
+    const TMPEGAudioData& d = list.Items(0).Data;
+    EXPECT_EQ(d.TagId.Str(), "TAG");
+    EXPECT_EQ(d.Title.Str(), "Old Song");
+    EXPECT_EQ(d.Artist.Str(), "Old Band");
+    EXPECT_EQ(d.Album.Str(), "Old Album");
+    EXPECT_EQ(d.Year.Str(), "1998");
+    EXPECT_EQ(d.Comment.Str(), "Old Comment");
+    EXPECT_EQ(d.Genre, 17);
+    EXPECT_EQ(d.Track, 5);
+    EXPECT_EQ(d.Duration, 300);
+    EXPECT_EQ(d.FileSize, 8000000);
+    EXPECT_EQ(d.Version, 1);
+    EXPECT_EQ(d.Layer, 3);
+    EXPECT_EQ(d.SampleRate, 44100);
+    EXPECT_EQ(d.BitRate, 192);
+    EXPECT_EQ(d.ReservedA, 0x1234);
+    EXPECT_EQ(d.Mode, 1);
+    EXPECT_EQ(d.Copyright, 0);
+    EXPECT_EQ(d.Original, 1);
+    EXPECT_EQ(d.Protection, 1);
+    EXPECT_EQ(d.ReservedB, 0x5678);
+    EXPECT_EQ(d.FileName.Str(), "C:/MP3/song.mp3");  // the Linux form of a Windows name
+    EXPECT_EQ(d.FileDate, PackDosDateTime(2000, 6, 15, 13, 45, 30));
+    EXPECT_EQ(d.FileAttr, 0x21);
+    EXPECT_EQ(d.VolumeLabel.Str(), "MUSIC");
+    EXPECT_EQ(d.Padding, 0);
+    EXPECT_EQ(d.FrameLength, 0);
+    EXPECT_EQ(d.Marked, 0);
+    EXPECT_TRUE(list.Items(0).IsValid());
+}
+
+TEST_P(OldCatalogueTest, ALengthByteBeyondTheCapacityIsCut)
+{
+    const std::string longName(static_cast<size_t>(GetParam().fileNameCapacity), 'n');
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("old.m3d", OldFile({OldRecord(longName, 255)}))), 0);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Data.FileName.Str(), longName);
+}
+
+TEST_P(OldCatalogueTest, SeveralRecordsAndDamage)
+{
+    const std::string bytes = OldFile({OldRecord("a.mp3", 5), OldRecord("b.mp3", 5), OldRecord("c.mp3", 5)});
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("old.m3d", bytes)), 0);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(2).Data.FileName.Str(), "c.mp3");
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("cut.m3d", bytes.substr(0, bytes.size() - 1))), LoadDamaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, OldCatalogueTest,
+    testing::Values(OldLayout{1, 0, 408, 136, 140, 144, 145, 146, 152, 156, 158, 159, 160, 161, 162, 164, 159, 324, 332, 336},
+                    OldLayout{1, 1, 324, 135, 137, 141, 142, 143, 149, 153, 155, 156, 157, 158, 159, 161, 79, 241, 249, 253}),
+    [](const auto& row) { return "Version1_" + std::to_string(row.param.minor); });
+
+TEST_F(CatalogueTest, AppendingThreeToTwoGivesFive)
+{
+    const std::string file = dir.File("all.m3d");
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(Record("/music/b.mp3", "B"));
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("First"), {.Append = true}), 0);
+    TMPEGAudioList more;
+    for (const char* title : {"C", "D", "E"})
+        more.AddRecord(Record("/music/x.mp3", title));
+    EXPECT_EQ(more.SaveCatalogue(file, CatalogueInfoWithTitle("Second"), {.Append = true}), 0);
+
+    TMPEGAudioList reread;
+    TCatalogueInfo info;
+    EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
+    ASSERT_EQ(reread.Count(), 5);
+    EXPECT_EQ(reread.Items(4).Data.Title.Str(), "E");
+    EXPECT_EQ(info.HeaderBlock, CatalogueInfoWithTitle("First").HeaderBlock);
+}
+
+TEST_F(CatalogueTest, AppendingToAnythingButAWholeVersion12CatalogueIsRefused)
+{
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    std::string whole = Head(1, 2, 250, false) + Bytes(Record("/music/b.mp3", "B"));
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"playlist.m3u", "a.mp3\r\nb.mp3\r\n"},
+        {"empty.m3d", ""},
+        {"v11.m3d", Head(1, 1, 250, false) + std::string(324, '\0')},
+        {"v10.m3d", Head(1, 0, 250, true) + std::string(408, '\0')},
+        {"damaged.m3d", whole.substr(0, whole.size() - 1)},
+        {"small.m3d", "\x09mp3data" + whole.substr(8)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.Write(name, bytes);
+        EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.Append = true}), SaveFailed);
+        EXPECT_EQ(ReadWholeFile(file), bytes);
+    }
+}
+
+TEST_F(CatalogueTest, RelativeNamesInsideTheCatalogueFolderWithTheRestOfTheFieldZeroed)
+{
+    TMPEGAudioData inside = Record(Root() + "/Cat/music/a.mp3", "A");
+    inside.FileName.Chars.fill('\x55');
+    inside.FileName.Length = static_cast<uint8_t>((Root() + "/Cat/music/a.mp3").size());
+    std::memcpy(inside.FileName.Chars.data(), (Root() + "/Cat/music/a.mp3").data(), inside.FileName.Length);
+    list.AddRecord(inside);
+    list.AddRecord(Record(Root() + "/CAT/music/b.mp3", "B"));
+    const std::string file = dir.File("Cat/all.m3d");
+    fs::create_directories(dir.File("Cat"));
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.RelativePaths = true}), 0);
+
+    const std::string bytes = ReadWholeFile(file);
+    const size_t first = 21 + 250 + 162;
+    EXPECT_EQ(bytes.substr(first, 256), "\x0Bmusic/a.mp3" + std::string(244, '\0'));
+    TMPEGAudioList reread;
+    ASSERT_EQ(reread.LoadCatalogue(file), 0);
+    EXPECT_EQ(reread.Items(0).Data.FileName.Str(), "music/a.mp3");  // stays relative
+    EXPECT_EQ(reread.Items(1).Data.FileName.Str(), Root() + "/CAT/music/b.mp3");
+}
+
+TEST_F(CatalogueTest, ValidOnlyAndStopping)
+{
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(TMPEGAudioData{});
+    list.AddRecord(Record("/music/c.mp3", "C"));
+    const std::string file = dir.File("all.m3d");
+    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.ValidOnly = true}), 0);
+    EXPECT_EQ(fs::file_size(file), 271u + 2 * 492);
+
+    list.OnSaveProgress = [](TMPEGAudio&, int position) { return position < 2; };
+    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), SaveCancelled);
+    EXPECT_EQ(fs::file_size(file), 271u + 492);
+}
+
+TEST_F(CatalogueTest, HeaderKindsFixTheHeaderSize)
+{
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    struct Case {
+        int kind, size, written;
+    };
+    for (const Case& c : {Case{1, 10, 250}, Case{2, 10, 204}, Case{3, 10, 10}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.kind);
+        TCatalogueInfo info;
+        info.Creator = "";
+        info.HeaderKind = c.kind;
+        info.HeaderSize = c.size;
+        info.HeaderBlock = "abc";
+        const std::string file = dir.File("kind.m3d");
+        ASSERT_EQ(list.SaveCatalogue(file, info, {}), 0);
+        TCatalogueInfo read;
+        TMPEGAudioList reread;
+        EXPECT_EQ(reread.LoadCatalogue(file, &read), 0);
+        EXPECT_EQ(read.HeaderKind, c.kind);
+        EXPECT_EQ(read.HeaderSize, c.written);
+        EXPECT_EQ(read.HeaderBlock, std::string("abc").substr(0, static_cast<size_t>(c.written)) +
+                                        std::string(static_cast<size_t>(std::max(c.written - 3, 0)), '\0'));
+        EXPECT_EQ(reread.Count(), 1);
+    }
+}
+
+TEST_F(CatalogueTest, AnEmptyListWritesNothingAndAMissingFolderIsAnError)
+{
+    EXPECT_EQ(list.SaveCatalogue(dir.File("new.m3d"), CatalogueInfoWithTitle(""), {}), 0);
+    EXPECT_FALSE(fs::exists(dir.File("new.m3d")));
+    list.AddRecord(Record("/music/a.mp3", "A"));
+    EXPECT_EQ(list.SaveCatalogue(dir.File("no/such/all.m3d"), CatalogueInfoWithTitle(""), {}), SaveFailed);
+}
+
+TEST_F(CatalogueTest, WindowsNamesGetTheirLinuxForm)
+{
+    std::string bytes = Head(1, 2, 250, false);
+    for (const char* name : {"D:\\Music\\a.mp3", "music\\b.mp3", "/music/c\\d.mp3"})
+        bytes += Bytes(Record(name, "T"));
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("win.m3d", bytes)), 0);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(0).Data.FileName.Str(), "D:/Music/a.mp3");
+    EXPECT_EQ(list.Items(1).Data.FileName.Str(), "music/b.mp3");
+    EXPECT_EQ(list.Items(2).Data.FileName.Str(), "/music/c\\d.mp3");
+}
