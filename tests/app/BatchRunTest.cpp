@@ -1,0 +1,112 @@
+#include "app/core/BatchRun.h"
+
+#include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class RecordingStarter : public TProcessStarter {
+public:
+    std::vector<std::string> calls;
+    bool RunAndWait(const std::string& program, const std::string&) override
+    {
+        calls.push_back("wait " + program);
+        return true;
+    }
+    bool Start(const std::string& program, const std::string& argument) override
+    {
+        calls.push_back("start " + program + " " + argument);
+        return true;
+    }
+    bool Open(const std::string& target) override
+    {
+        calls.push_back("open " + target);
+        return true;
+    }
+};
+
+class BatchRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MacroDefinitions.FindMacro("Artist") < 0)
+            RegisterBuiltInMacros();
+    }
+
+    void SetUp() override
+    {
+        TMPEGAudioList list;
+        for (const char* title : {"Waterloo", "Fernando"}) {
+            TMPEGAudioData data;
+            data.TagId = "TAG";
+            data.Artist = "ABBA";
+            data.Title = title;
+            data.FileName = "/music/" + std::string(title) + ".mp3";
+            list.AddRecord(data);
+        }
+        catalogue = dir.File("songs.m3d");
+        ASSERT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("test"), TListSaveOptions{}), 0);
+    }
+
+    // A settings file as the program leaves it at exit.
+    std::string Settings(const std::string& extension, bool inputSelected, bool templateSelected)
+    {
+        std::string text = "[Window]\r\nShowOutputFile=1\r\nLastOutputFile=" + dir.File("list.txt") +
+                           "\r\n[Input Files]\r\nFile0=" + catalogue + "\r\n";
+        if (inputSelected)
+            text += "File0Selected=1\r\n";
+        text += "[Template0]\r\nName=Songs\r\nExtension=" + extension +
+                "\r\nBodyStyle1=\"%N,L% %Title,T% %TN,T%\"\r\nRunProgram=1\r\nProgramFile=browser\r\n"
+                "ProgramStyle1=\"%OD,T%\"\r\n";
+        if (templateSelected)
+            text += "Selected=1\r\n";
+        return dir.Write("Tracklor.ini", text);
+    }
+
+    TempDir dir;
+    std::string catalogue;
+    RecordingStarter processes;
+    ScriptedMessages messages;
+};
+
+TEST_F(BatchRun, GeneratesTheRememberedSelectionAndLeavesTheSettingsAlone)
+{
+    const std::string settings = Settings(".htm", true, true);
+    const std::string before = ReadWholeFile(settings);
+
+    EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
+
+    EXPECT_EQ(ReadWholeFile(dir.File("list.htm")), "1 Waterloo Songs\r\n2 Fernando Songs\r\n");
+    EXPECT_THAT(processes.calls, ::testing::ElementsAre("start browser list.htm")) << "no viewer in a batch run";
+    EXPECT_EQ(ReadWholeFile(settings), before);
+    EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+}
+
+TEST_F(BatchRun, FailedDocumentGivesAFailureStatus)
+{
+    const std::string settings = Settings(dir.File("no/such/folder/x.htm"), true, true);
+    EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 1);
+    EXPECT_THAT(messages.Texts(), ::testing::Contains(::testing::StartsWith("Error writing to output file")));
+}
+
+TEST_F(BatchRun, NothingSelectedGivesItsOwnStatus)
+{
+    EXPECT_EQ(RunBatchGeneration(Settings(".htm", false, true), dir.Path().string() + "/", processes), 2);
+    EXPECT_EQ(RunBatchGeneration(Settings(".htm", true, false), dir.Path().string() + "/", processes), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("list.htm")));
+}
+
+TEST_F(BatchRun, MissingSettingsFileGeneratesNothing)
+{
+    EXPECT_EQ(RunBatchGeneration(dir.File("absent.ini"), dir.Path().string() + "/", processes), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("absent.ini")));
+}
+
+} // namespace
