@@ -1,4 +1,5 @@
 #include "sonotool/audio/FileFacts.h"
+#include "support/FakeDrives.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,45 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Presents any set of drives and records which labels were asked for.
-class FakeDrives : public TDriveSource {
-public:
-    struct Drive {
-        std::string root;
-        int type;
-        std::string label;
-    };
-
-    explicit FakeDrives(std::vector<Drive> drives) : drives_(std::move(drives)) { previous_ = SetDriveSource(this); }
-    ~FakeDrives() override { SetDriveSource(previous_); }
-
-    std::vector<std::string> Roots() override
-    {
-        std::vector<std::string> roots;
-        for (const Drive& d : drives_)
-            roots.push_back(d.root);
-        return roots;
-    }
-    int DriveType(const std::string& root) override { return Find(root) ? Find(root)->type : DriveNoRootDir; }
-    std::string Label(const std::string& root) override
-    {
-        queried.push_back(root);
-        return Find(root) ? Find(root)->label : std::string();
-    }
-
-    std::vector<std::string> queried;
-
-private:
-    const Drive* Find(const std::string& root) const
-    {
-        auto it = std::find_if(drives_.begin(), drives_.end(), [&](const Drive& d) { return d.root == root; });
-        return it == drives_.end() ? nullptr : &*it;
-    }
-
-    std::vector<Drive> drives_;
-    TDriveSource* previous_;
-};
 
 TEST(FindDriveByLabelTest, SearchesFromTheLastDriveAndStopsAtTheFirstMatch)
 {
