@@ -1,0 +1,169 @@
+// TAppSettings: every program-wide option that is not part of a template or
+// a user macro, with how it is read from the settings file at start
+// (LoadSettings) and written back at exit (SaveSettings).
+#pragma once
+
+#include "app/core/InputList.h"
+#include "text/IniFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TTemplateListModel;
+
+inline constexpr std::string_view ProductName = "Tracklore";
+inline constexpr std::string_view VersionText = "4.23";
+inline constexpr std::string_view DefaultSettingsFileName = "Tracklor.ini";
+inline constexpr std::string_view HelpFileName = "Tracklor.hlp";
+inline constexpr std::string_view SemaphoreName = "SemaphoreName";
+
+// Lower limits of the main window and its template side.
+inline constexpr int MinMainWidth = 636;
+inline constexpr int MinMainHeight = 370;
+inline constexpr int MinSeparation = 186;
+
+inline constexpr std::string_view DefaultExportSortDataStyle = "%Artist%%Title%";
+// The default text viewer: the desktop's default handler.
+inline constexpr std::string_view DefaultTextViewer = "xdg-open";
+
+// Every persisted field is stored under its own name, except PadCharacters
+// ("ItemPadCharacters"). The initial values are the defaults that do not
+// depend on the screen or on other values.
+struct TAppSettings {
+    // "Window"
+    int MainWidth = MinMainWidth;
+    int MainHeight = MinMainHeight;
+    int MainLeft = 0;
+    int MainTop = 0;
+    int Separation = MinSeparation;
+    int TemplateEditorLeft = 0;
+    int TemplateEditorTop = 0;
+    int TemplateEditorPage = 0;
+    int StyleEditorHeight = 226;
+    int StyleEditorWidth = 634;
+    int StyleEditorLeft = 0;
+    int StyleEditorTop = 0;
+    std::string LastInputPath;
+    std::string LastOutputFile;
+    int LastFileType = 0;
+    bool ShowOutputFile = true;
+    bool IgnoreErrors = false;
+    bool ShowHints = true;
+    bool RememberInputList = true;
+
+    // "Items"
+    int ItemListLeft = 0;
+    int ItemListTop = 0;
+    int LastItem = 0;
+    int ItemCathegory = 0;
+    int ItemType = 0;
+    int ItemAlignment = 0;
+    std::string ItemLength = "0";
+    std::string PadCharacters;
+    int ItemPadChar = 0;
+    int ItemCapitalization = 0;
+
+    // "Export"
+    std::string ExportFile;
+    int ExportType = 0;  // 0 data catalogue, 1 M3U list, 2 PLS list
+    bool ExportAppend = false;
+    bool ExportRelativePath = true;
+    bool ExportValid = false;
+    bool ExportSortData = true;
+    std::string ExportSortDataStyle = std::string(DefaultExportSortDataStyle);
+    bool ExportSortDescending = false;
+    std::string ExportCatalogueTitle;
+
+    // "FolderSelection"
+    bool InsertSubfolders = true;
+    bool InsertSelectedTypes = true;
+    bool SelectedMPEGAudio = true;
+    bool SelectedWinAmp = false;
+    bool SelectedMPEGDataFile = false;
+
+    // "OSIF": the overrides of the system's formatting conventions.
+    char DecimalSeparator = '.';
+    bool DecimalSeparatorOverride = true;
+    char ThousandSeparator = ',';
+    bool ThousandSeparatorOverride = true;
+    std::string ShortDateFormat = "dd.mm.yyyy";
+    bool ShortDateFormatOverride = true;
+    std::string LongTimeFormat = "HH:nn:ss";
+    bool LongTimeFormatOverride = true;
+    char TimeSeparator = ':';
+    bool TimeSeparatorOverride = true;
+    std::string TimeAMString = "AM";
+    bool TimeAMStringOverride = true;
+    std::string TimePMString = "PM";
+    bool TimePMStringOverride = true;
+
+    // "Misc"
+    std::string UnknownArtistSubstitution = "UNKNOWN ARTIST";
+    std::string UnknownTitleSubstitution = "Unknown Title";
+    std::string TextViewer = std::string(DefaultTextViewer);
+
+    // Run-time values, not stored.
+    std::string ProgramFolder;     // with its trailing '/'
+    std::string SettingsFileName;  // the settings file in use
+    bool BatchGenerate = false;    // "/E" was given
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    // The system's formatting conventions as they were at start.
+    char SystemDecimalSeparator = '.';
+    char SystemThousandSeparator = ',';
+    std::string SystemShortDateFormat;
+    std::string SystemLongTimeFormat;
+    char SystemTimeSeparator = ':';
+    std::string SystemTimeAMString;
+    std::string SystemTimePMString;
+
+    bool operator==(const TAppSettings&) const = default;
+};
+
+// Reads the sections "Window", "Items", "Export", "FolderSelection", "OSIF"
+// and "Misc" into settings, in the start-up order (later defaults use the
+// values read before them), with screenWidth x screenHeight as the screen:
+// - the main window's left and top default to centring the size as read,
+//   then its width and height are raised to 636 x 370; the separation is
+//   raised to 186; the style editor's top defaults to below the main window;
+// - the export sort style is trimmed of blanks at both ends;
+// - the system conventions are recorded from SystemFormatConventions(), the
+//   overrides read and put into force (ApplyFormatOverrides);
+// - LastOutputFile is cleared when its folder does not exist (no folder
+//   counts as missing), LastInputPath when it names no existing folder.
+// The run-time fields other than the screen and the system values are
+// left as they are. A missing key gives its default.
+void LoadSettings(const TBINIFile& ini, TAppSettings& settings, int screenWidth, int screenHeight);
+
+// Writes the options and the input list into the accessor's memory, in the
+// shutdown order. The main window's left, top, width and height are written
+// only when mainWindowNormal (neither minimised nor maximised), otherwise
+// their stored values stay. The "Input Files" section is rewritten whether
+// RememberInputList is on or not. Texts are quoted where needed to read back
+// unchanged.
+void WriteSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
+                   bool mainWindowNormal);
+
+// The shutdown's writing block: WriteSettings, every template section, the
+// template row selection, then one rewrite of the file. A refused write shows
+// "Error writing INI file. Changes will not be saved." once and returns
+// false; the file then keeps everything it held.
+bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
+                  TTemplateListModel& templates, bool mainWindowNormal);
+
+// Puts the formatting overrides into force: each of the seven conventions of
+// FormatConventions gets the override value when its flag is on, the system
+// value recorded at start when it is off.
+void ApplyFormatOverrides(const TAppSettings& settings);
+
+// The input list as the last exit stored it: entries "File0", "File1", ... of
+// "Input Files" up to the first empty one, at most 1001, each selected when
+// its "File" n "Selected" is true. Entries are taken as they stand, also when
+// the file no longer exists. The start-up restores it only when
+// RememberInputList is on.
+std::vector<TInputEntry> ReadInputList(const TBINIFile& ini);
+// Erases "Input Files" and writes every entry, with "File" n "Selected" for
+// the selected ones (memory only).
+void WriteInputList(TBINIFile& ini, const std::vector<TInputEntry>& inputs);
+inline constexpr int MaxRestoredInputEntries = 1001;

@@ -1,0 +1,76 @@
+#include "app/core/CommandLine.h"
+
+#include "app/core/AppSettings.h"
+#include "text/TextHelpers.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An absolute path begins with '/' too; a switch holds no other '/'.
+bool IsSwitch(const std::string& argument)
+{
+    return !argument.empty() && (argument[0] == '/' || argument[0] == '-') &&
+           argument.find('/', 1) == std::string::npos;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    TCommandLine result;
+    for (const std::string& argument : arguments) {
+        if (!IsSwitch(argument)) {
+            result.SettingsFileName = argument;
+            continue;
+        }
+        std::string upper = UpperCase(argument);
+        if (upper == "/E" || upper == "-E")
+            result.BatchGenerate = true;
+        else if (argument == "--help")
+            result.ShowHelp = true;
+        else if (argument == "--version")
+            result.ShowVersion = true;
+    }
+    return result;
+}
+
+std::string VersionLine()
+{
+    return std::string(ProductName) + " " + std::string(VersionText);
+}
+
+std::string UsageText()
+{
+    return "Usage: tracklore [SETTINGS-FILE] [/E]\n"
+           "\n"
+           "Turns a music collection into song lists, HTML pages, CSV files and\n"
+           "playlists through templates.\n"
+           "\n"
+           "  SETTINGS-FILE  the settings file to use instead of Tracklor.ini\n"
+           "                 (the last one given counts)\n"
+           "  /E, -e         generate the documents of the templates and input files\n"
+           "                 selected at the last exit, then end without saving\n"
+           "  --help         show this text and end\n"
+           "  --version      show the version and end\n";
+}
+
+std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
+                                    const std::string& homeFolder)
+{
+    std::error_code ec;
+    std::size_t slash = givenName.rfind('/');
+    if (slash != std::string::npos && fs::is_directory(givenName.substr(0, slash + 1), ec))
+        return givenName;
+
+    fs::path portable = fs::path(programFolder) / DefaultSettingsFileName;
+    if (fs::exists(portable, ec) || (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0))
+        return portable.string();
+
+    fs::path folder = fs::path(homeFolder) / ".config" / "tracklore";
+    fs::create_directories(folder, ec);  // a failure shows when the file is written
+    return (folder / DefaultSettingsFileName).string();
+}

@@ -1,0 +1,97 @@
+#include "app/core/CommandLine.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool batch;
+    std::string settingsFile;
+    bool help = false;
+    bool version = false;
+};
+
+class CommandLineParsing : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineParsing, SwitchesAndSettingsFileNames)
+{
+    const CommandLineCase& c = GetParam();
+    TCommandLine result = ParseCommandLine(c.arguments);
+    EXPECT_EQ(result.BatchGenerate, c.batch);
+    EXPECT_EQ(result.SettingsFileName, c.settingsFile);
+    EXPECT_EQ(result.ShowHelp, c.help);
+    EXPECT_EQ(result.ShowVersion, c.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineParsing,
+    testing::Values(CommandLineCase{"Nothing", {}, false, ""},
+                    CommandLineCase{"SlashE", {"/E"}, true, ""},
+                    CommandLineCase{"LowerSlashE", {"/e"}, true, ""},
+                    CommandLineCase{"DashLowerE", {"-e"}, true, ""},
+                    CommandLineCase{"DashE", {"-E"}, true, ""},
+                    CommandLineCase{"LongerSwitchIgnored", {"/Export"}, false, ""},
+                    CommandLineCase{"DoubleDashEIgnored", {"--e"}, false, ""},
+                    CommandLineCase{"OtherSwitchIgnored", {"-x", "/q"}, false, ""},
+                    CommandLineCase{"BatchStaysOn", {"/E", "/Export"}, true, ""},
+                    CommandLineCase{"LastNameCounts", {"one.ini", "two.ini"}, false, "two.ini"},
+                    CommandLineCase{"AbsolutePathIsAName", {"/home/me/lists/Tracklor.ini"}, false,
+                                    "/home/me/lists/Tracklor.ini"},
+                    CommandLineCase{"NameAndSwitchInAnyOrder", {"/srv/t.ini", "/e"}, true, "/srv/t.ini"},
+                    CommandLineCase{"Help", {"--help"}, false, "", true, false},
+                    CommandLineCase{"Version", {"--version"}, false, "", false, true}),
+    [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
+
+TEST(CommandLineTexts, VersionAndUsage)
+{
+    EXPECT_EQ(VersionLine(), "Tracklore 4.23");
+    EXPECT_NE(UsageText().find("/E"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- the settings file's place
+
+TEST(SettingsFilePlace, AGivenNameWhoseFolderExistsIsUsedUnchanged)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("lists"));
+    std::string given = dir.File("lists/../lists/new.ini");  // need not exist, is not normalised
+    EXPECT_EQ(ResolveSettingsFileName(given, dir.File("prog/"), dir.File("home")), given);
+}
+
+TEST(SettingsFilePlace, OtherwiseTheProgramFolderWhenWritable)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("prog"));
+    std::string portable = dir.File("prog/Tracklor.ini");
+    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home")), portable);
+    EXPECT_EQ(ResolveSettingsFileName("bare.ini", dir.File("prog/"), dir.File("home")), portable);
+    EXPECT_EQ(ResolveSettingsFileName(dir.File("gone/x.ini"), dir.File("prog/"), dir.File("home")), portable);
+    EXPECT_FALSE(fs::exists(dir.File("home")));
+}
+
+TEST(SettingsFilePlace, AnExistingFileInTheProgramFolderWinsOverHome)
+{
+    TempDir dir;
+    std::string portable = dir.Write("prog/Tracklor.ini", "");
+    fs::permissions(dir.File("prog"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home")), portable);
+}
+
+TEST(SettingsFilePlace, OtherwiseTheUsersConfigFolderWhichIsCreated)
+{
+    TempDir dir;
+    // A program folder that cannot take the file (here: one that does not exist).
+    std::string result = ResolveSettingsFileName("", dir.File("nowhere/"), dir.File("home"));
+    EXPECT_EQ(result, dir.File("home/.config/tracklore/Tracklor.ini"));
+    EXPECT_TRUE(fs::is_directory(dir.File("home/.config/tracklore")));
+}
+
+} // namespace
