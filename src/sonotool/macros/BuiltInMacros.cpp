@@ -11,9 +11,10 @@
 
 std::string_view FilePathPart(std::string_view fileName)
 {
-    const std::size_t slash = fileName.find_last_of("/\\");
-    if (slash != std::string_view::npos)
-        return fileName.substr(0, slash + 1);
+    for (std::size_t i = fileName.size(); i > 0; --i) {
+        if (fileName[i - 1] == '/' || fileName[i - 1] == '\\')
+            return fileName.substr(0, i);
+    }
     const bool drivePrefix = fileName.size() >= 2 && fileName[1] == ':'
         && ((fileName[0] >= 'A' && fileName[0] <= 'Z') || (fileName[0] >= 'a' && fileName[0] <= 'z'));
     return drivePrefix ? fileName.substr(0, 2) : std::string_view();

@@ -7,43 +7,6 @@
 #include <charconv>
 #include <cstdint>
 
-TItemFields SplitItemFields(std::string_view inner)
-{
-    TItemFields fields;
-    std::size_t pos = 0;
-    for (std::size_t n = 0; n < fields.Field.size(); ++n) {
-        const std::size_t comma = inner.find(',', pos);
-        if (comma == std::string_view::npos) {
-            fields.Field[n] = inner.substr(pos);
-            break;
-        }
-        fields.Field[n] = inner.substr(pos, comma - pos);
-        pos = comma + 1;
-    }
-    return fields;
-}
-
-std::string_view TrimValueView(std::string_view text)
-{
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
-
-std::string_view TrimSpacesView(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
-
 int ParseItemLength(std::string_view field)
 {
     if (!field.empty() && field.front() == '+') {
@@ -56,14 +19,6 @@ int ParseItemLength(std::string_view field)
     if (error != std::errc() || end != field.data() + field.size())
         return -1;
     return value;
-}
-
-char FirstUpper(std::string_view field)
-{
-    if (field.empty())
-        return 0;
-    const char c = field.front();
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -12,18 +13,61 @@
 struct TItemFields {
     std::array<std::string_view, 5> Field;
 };
-TItemFields SplitItemFields(std::string_view inner);
+// Plain loops rather than find(): fields are a few characters long, and a
+// library call would cost more than the scan. Inline, as every item of every
+// record passes through them.
+inline TItemFields SplitItemFields(std::string_view inner)
+{
+    TItemFields fields;
+    std::size_t n = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == ',') {
+            fields.Field[n] = inner.substr(start, i - start);
+            start = i + 1;
+            if (++n == fields.Field.size())
+                return fields;
+        }
+    }
+    fields.Field[n] = inner.substr(start);
+    return fields;
+}
 
-// TrimValue and TrimSpaces as views.
-std::string_view TrimValueView(std::string_view text);
-std::string_view TrimSpacesView(std::string_view text);
+// TrimSpaces as a view: blanks removed at both ends.
+inline std::string_view TrimSpacesView(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+// TrimValue as a view: cut at the first zero character, then blanks removed
+// at both ends.
+inline std::string_view TrimValueView(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            text = text.substr(0, i);
+            break;
+        }
+    }
+    return TrimSpacesView(text);
+}
 
 // The item's length field as a signed 32-bit integer (optional sign, decimal
 // digits); -1 when empty or not such an integer.
 int ParseItemLength(std::string_view field);
 
 // The first character of a field in upper case, or 0 for an empty field.
-char FirstUpper(std::string_view field);
+inline char FirstUpper(std::string_view field)
+{
+    if (field.empty())
+        return 0;
+    const char c = field.front();
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline bool IsAlignLetter(char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'T'; }
 inline bool IsCapsLetter(char c) { return c == 'N' || c == 'U' || c == 'L' || c == 'C' || c == 'F'; }
@@ -40,3 +84,26 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
 
 // value := n in decimal digits (a minus sign when negative, no grouping).
 void AssignDecimal(std::string& value, long long n);
+
+// Runs fill(buffer) on a buffer reused from call to call and returns a copy of
+// exact size, so that an expansion costs one allocation however its result
+// grows. A nested call (fill expanding again) gets a fresh buffer.
+template <class Fill>
+std::string ExpandIntoString(Fill&& fill)
+{
+    thread_local std::string buffer;
+    thread_local bool busy = false;
+    if (busy) {
+        std::string out;
+        fill(out);
+        return out;
+    }
+    struct TRelease {
+        bool& flag;
+        ~TRelease() { flag = false; }
+    } release{busy};
+    busy = true;
+    buffer.clear();
+    std::forward<Fill>(fill)(buffer);
+    return buffer;
+}

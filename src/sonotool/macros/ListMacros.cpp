@@ -207,9 +207,7 @@ void AppendRunText(std::string& out, std::string_view style, const TListMacroCon
 std::string ExpandRunText(std::string_view style, const TListMacroContext& context,
                           const TMacroDefinitions& definitions)
 {
-    std::string out;
-    AppendRunText(out, style, context, definitions);
-    return out;
+    return ExpandIntoString([&](std::string& out) { AppendRunText(out, style, context, definitions); });
 }
 
 std::string ExpandRunItem(std::string_view item, const TListMacroContext& context,

@@ -43,6 +43,44 @@ char CharacterItem(std::string_view name)
     return code == 0 ? char(1) : static_cast<char>(static_cast<unsigned char>(code));
 }
 
+// The items the expander recognises by name before it asks the registry.
+enum class TOwnItem { None, Character, NewLine, SoftNewLine, Tab };
+
+TOwnItem OwnItemOf(std::string_view name)
+{
+    const TNoCaseEqual same;
+    switch (name.size()) {
+    case 1:
+        if (name[0] == '#')
+            return TOwnItem::SoftNewLine;
+        break;
+    case 2:
+        if (same(name, "NL"))
+            return TOwnItem::NewLine;
+        if (same(name, "TB"))
+            return TOwnItem::Tab;
+        break;
+    case 3:
+        if (same(name, "TAB"))
+            return TOwnItem::Tab;
+        break;
+    case 7:
+        if (same(name, "NEWLINE"))
+            return TOwnItem::NewLine;
+        break;
+    case 11:
+        if (same(name, "SOFTNEWLINE"))
+            return TOwnItem::SoftNewLine;
+        break;
+    default:
+        break;
+    }
+    const char first = name.front();
+    if (((first >= '0' && first <= '9') || first == '.') && IsNumberText(name))
+        return TOwnItem::Character;
+    return TOwnItem::None;
+}
+
 void TrimValueInPlace(std::string& value)
 {
     const std::string_view trimmed = TrimValueView(value);
@@ -83,18 +121,55 @@ int TMacroDefinitions::AddMacro(std::string shortName, std::string longName, std
     const int index = Count();
     // Later definitions take over a name, so the index always points at the
     // last definition that carries it.
-    index_.insert_or_assign(UpperCase(shortName), index);
-    index_.insert_or_assign(UpperCase(longName), index);
+    IndexName(shortName, index);
+    IndexName(longName, index);
     macros_.push_back(TMacro{std::move(shortName), std::move(longName), length, align, capitalization,
                              std::move(description), std::move(category), kind, std::move(evaluator),
                              std::move(contents)});
     return index;
 }
 
+void TMacroDefinitions::IndexName(std::string_view name, int index)
+{
+    if ((usedSlots_ + 1) * 2 > slots_.size()) {
+        std::vector<TIndexSlot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), TIndexSlot{});
+        usedSlots_ = 0;
+        for (TIndexSlot& slot : old) {
+            if (slot.Index >= 0)
+                IndexName(slot.Key, slot.Index);
+        }
+    }
+    const std::size_t hash = TNoCaseHash()(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        TIndexSlot& slot = slots_[i];
+        if (slot.Index < 0) {
+            slot = TIndexSlot{UpperCase(name), hash, index};
+            ++usedSlots_;
+            return;
+        }
+        if (slot.Hash == hash && slot.Key == UpperCase(name)) {
+            slot.Index = index;
+            return;
+        }
+    }
+}
+
 int TMacroDefinitions::FindMacro(std::string_view name) const
 {
-    const auto found = index_.find(name);
-    return found == index_.end() ? -1 : found->second;
+    if (slots_.empty())
+        return -1;
+    const std::size_t hash = TNoCaseHash()(name);
+    const std::size_t mask = slots_.size() - 1;
+    const TNoCaseEqual same;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TIndexSlot& slot = slots_[i];
+        if (slot.Index < 0)
+            return -1;
+        if (slot.Hash == hash && same(slot.Key, name))
+            return slot.Index;
+    }
 }
 
 void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_t length)
@@ -106,9 +181,7 @@ void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_
 
 std::string TMacroDefinitions::ExpandText(std::string_view style, const TMPEGAudio& record) const
 {
-    std::string out;
-    AppendText(out, style, record);
-    return out;
+    return ExpandIntoString([&](std::string& out) { AppendText(out, style, record); });
 }
 
 std::string TMacroDefinitions::ExpandItem(std::string_view item, const TMPEGAudio& record) const
@@ -148,17 +221,21 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     int defaultLength = 1;
     char defaultAlign = 'L';
     char defaultCaps = 'N';
-    const TNoCaseEqual same;
-    if (IsNumberText(name)) {
+    switch (OwnItemOf(name)) {
+    case TOwnItem::Character:
         value.push_back(CharacterItem(name));
-    } else if (same(name, "NEWLINE") || same(name, "NL")) {
+        break;
+    case TOwnItem::NewLine:
         value.assign("\r\n");
         defaultLength = 2;
-    } else if (same(name, "SOFTNEWLINE") || same(name, "#")) {
+        break;
+    case TOwnItem::SoftNewLine:
         defaultLength = 0;
-    } else if (same(name, "TAB") || same(name, "TB")) {
+        break;
+    case TOwnItem::Tab:
         value.push_back('\t');
-    } else {
+        break;
+    case TOwnItem::None: {
         const int index = FindMacro(name);
         if (index < 0)
             return false;
@@ -198,6 +275,8 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
         default:
             return false;
         }
+        break;
+    }
     }
 
     int length = ParseItemLength(TrimValueView(fields.Field[2]));
@@ -212,7 +291,8 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     if (!IsCapsLetter(caps))
         caps = defaultCaps;
 
-    Capitalize(value.data(), value.size(), caps);
+    if (caps != 'N')
+        Capitalize(value.data(), value.size(), caps);
     if (length == 0)
         length = defaultLength;
     AppendFitted(out, value, length, align, pad);

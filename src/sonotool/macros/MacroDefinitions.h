@@ -7,11 +7,11 @@
 // replaces every item of a style by the value of one audio record.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TMPEGAudio;
@@ -106,9 +106,20 @@ public:
     void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const;
 
 private:
+    // Name index: open addressing over a power-of-two table, keyed by the
+    // upper-case name, holding the position of the last definition that
+    // carries the name. Every item of every record asks it, so it avoids the
+    // division and the node hops of a general hash map.
+    struct TIndexSlot {
+        std::string Key; // upper case
+        std::size_t Hash = 0;
+        int Index = -1;  // -1: free slot
+    };
+    void IndexName(std::string_view name, int index);
+
     std::vector<TMacro> macros_;
-    // Name -> position of the last definition carrying it.
-    std::unordered_map<std::string, int, TNoCaseHash, TNoCaseEqual> index_;
+    std::vector<TIndexSlot> slots_;
+    std::size_t usedSlots_ = 0;
 };
 
 // The one registry of the program.
@@ -123,20 +134,19 @@ bool CheckItemSyntax(std::string_view style);
 template <class OnItem>
 void ScanStyle(std::string& out, std::string_view style, OnItem&& onItem)
 {
-    std::size_t pos = 0;
-    while (pos < style.size()) {
-        const std::size_t start = style.find(TMacroDefinitions::ItemDelimiter, pos);
-        if (start == std::string_view::npos) {
-            out.append(style.substr(pos));
+    const char* const end = style.data() + style.size();
+    const char* pos = style.data();
+    while (pos != end) {
+        const char* const open = std::find(pos, end, TMacroDefinitions::ItemDelimiter);
+        out.append(pos, static_cast<std::size_t>(open - pos));
+        if (open == end)
             return;
-        }
-        out.append(style.substr(pos, start - pos));
-        const std::size_t end = style.find(TMacroDefinitions::ItemDelimiter, start + 1);
-        if (end == std::string_view::npos) {
+        const char* const close = std::find(open + 1, end, TMacroDefinitions::ItemDelimiter);
+        if (close == end) {
             out.append(NoEndOfItemText);
             return;
         }
-        onItem(style.substr(start, end - start + 1));
-        pos = end + 1;
+        onItem(std::string_view(open, static_cast<std::size_t>(close - open + 1)));
+        pos = close + 1;
     }
 }
