@@ -102,7 +102,9 @@ void TTemplateListModel::SortTemplates()
 void TTemplateListModel::RefreshTemplateList()
 {
     selected_.assign(static_cast<std::size_t>(Count()), false);
-    focused_ = -1;
+    // Like a multiple-selection list box, a filled list has its focus on the
+    // first row until another row gets it; Generate needs a focused row.
+    focused_ = Count() > 0 ? 0 : -1;
     if (OnRowsChanged)
         OnRowsChanged();
 }

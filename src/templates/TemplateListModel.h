@@ -80,8 +80,8 @@ public:
     void SaveTemplateSelection();
     // Sorts the store by CompareTemplateNames.
     void SortTemplates();
-    // Rebuilds the rows from the store: no row selected, no focused row;
-    // then OnRowsChanged.
+    // Rebuilds the rows from the store: no row selected, the focus on the
+    // first row (none when the list is empty); then OnRowsChanged.
     void RefreshTemplateList();
     // Recomputes Commands() from the rows and their selection, then runs
     // OnTemplatesChange (output naming for the focused row and the widgets).

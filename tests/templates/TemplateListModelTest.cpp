@@ -103,7 +103,7 @@ TEST(TemplateListLoad, SortsAndRestoresTheSelectionBySectionNumber)
     Fixture f(SettingsWith({"Alpha", "beta", "Gamma"}, {0, 2}));
     EXPECT_EQ(f.Rows(), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
     EXPECT_EQ(f.SelectedRows(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(f.model.FocusedRow(), -1);
+    EXPECT_EQ(f.model.FocusedRow(), 0);
     EXPECT_TRUE(f.model.Commands().Edit);
     EXPECT_EQ(f.templatesChanged, 1);
 }
@@ -121,6 +121,7 @@ TEST(TemplateListLoad, MissingFileGivesAnEmptyList)
     TTemplateListModel model(ini);
     model.LoadTemplates();
     EXPECT_EQ(model.Count(), 0);
+    EXPECT_EQ(model.FocusedRow(), -1);
     EXPECT_EQ(model.Commands(), TTemplateCommands{});
 }
 
@@ -246,6 +247,7 @@ TEST(TemplateCopy, CancelledCopyIsDiscarded)
 TEST(TemplateCopyEdit, NeedAFocusedRow)
 {
     Fixture f(SettingsWith({"Songs"}));
+    f.model.SetFocusedRow(-1);
     FakeEditor editor{"Other"};
     f.model.CopyTemplate(editor.Function());
     f.model.EditTemplate(editor.Function());
