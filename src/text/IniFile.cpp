@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -426,8 +427,19 @@ bool TBINIFile::UpdateFile()
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tempName.data());
+    // Created with mode 0666 so that the process's umask applies to a new
+    // file, as it would to one written in place.
+    std::string tempName;
+    int fd = -1;
+    static unsigned counter = 0;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tempName = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                              std::to_string(++counter) + ".tmp"))
+                       .string();
+        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
 
@@ -446,10 +458,6 @@ bool TBINIFile::UpdateFile()
         if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not being root, a file of another owner keeps our ownership.
         }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
     }
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;

@@ -318,8 +318,14 @@ TEST(IniFileOnDisk, MissingFileGivesDefaultsAndIsCreated)
     EXPECT_EQ(ini.ReadInteger("Window", "MainWidth", 636), 636);
     ini.WriteInteger("Window", "MainWidth", 700);
     EXPECT_TRUE(ini.Modified());
-    ASSERT_TRUE(ini.UpdateFile());
+    mode_t mask = ::umask(027);
+    bool written = ini.UpdateFile();
+    ::umask(mask);
+    ASSERT_TRUE(written);
     EXPECT_FALSE(ini.Modified());
+    // A new file gets the permissions the umask leaves.
+    EXPECT_EQ(fs::status(name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(ReadWholeFile(name), "[Window]\nMainWidth=700\n");
     EXPECT_EQ(TBINIFile(name).ReadInteger("window", "mainwidth", 0), 700);
 }
