@@ -1,5 +1,6 @@
 #include "app/dialogs/Dspcvt.h"
 #include "app/dialogs/Frmread.h"
+#include "app/dialogs/ProgressWindows.h"
 #include "app/dialogs/Sortprog.h"
 
 #include <QLabel>
@@ -118,6 +119,33 @@ TEST(ConvertProgress, ShowsOutputFileGaugeAndRecord)
     EXPECT_EQ(window.findChild<QLabel*>("lblMp3FileName")->text(), "/music/b.mp3");
     EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Output file:");
     EXPECT_EQ(window.findChild<QProgressBar*>("Gauge")->value(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The main window is disabled while the work runs; its progress windows
+// must keep a working Cancel button.
+TEST(ProgressWindows, CancelStaysUsableWhileTheMainWindowIsDisabled)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TQtProgressFactory factory(&mainWindow);
+    auto converting = factory.CreateConvertProgress();
+    auto reading = factory.CreateReadProgress();
+    reading->Show();
+    mainWindow.setEnabled(false);
+
+    auto* convertWindow = dynamic_cast<QWidget*>(converting.get());
+    auto* readWindow = dynamic_cast<QWidget*>(reading.get());
+    ASSERT_NE(convertWindow, nullptr);
+    ASSERT_NE(readWindow, nullptr);
+    EXPECT_TRUE(convertWindow->isVisible());
+    EXPECT_TRUE(convertWindow->findChild<QPushButton*>("btnCancel")->isEnabled());
+    EXPECT_TRUE(readWindow->findChild<QPushButton*>("btnCancel")->isEnabled());
+    QTest::mouseClick(readWindow->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    EXPECT_TRUE(reading->Cancelled());
 }
 
 } // namespace

@@ -7,7 +7,8 @@ class QWidget;
 
 class TQtProgressFactory : public TProgressFactory {
 public:
-    // parent: the main window, above which the windows stay.
+    // parent: the main window, above which the windows stay (they are not its
+    // Qt children, so disabling it leaves their Cancel buttons working).
     explicit TQtProgressFactory(QWidget* parent) : parent_(parent) {}
 
     std::unique_ptr<TReadProgress> CreateReadProgress() override;
