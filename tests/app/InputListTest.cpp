@@ -1,0 +1,183 @@
+// LoadInputList: the rules for the first selected entry, Retry, Ignore,
+// Cancel, ignored errors and damaged catalogues, and the reading window.
+#include "app/core/InputList.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "support/MpegFixture.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "templates/GenerateHost.h"
+#include "templates/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+class RecordingReadProgress : public TReadProgress {
+public:
+    void Show() override { events.push_back("show"); }
+    void Repaint() override {}
+    void Close() override { events.push_back("close"); }
+    void ClearCancel() override
+    {
+        events.push_back("clear");
+        cancelled = false;
+    }
+    bool Cancelled() const override { return cancelled; }
+    bool ReadProgress(const std::string&, const std::string&, int, int) override { return !cancelled; }
+
+    std::vector<std::string> events;
+    bool cancelled = true;
+};
+
+std::string Song()
+{
+    MpegFileSpec spec;
+    spec.FrameCount = 5;
+    return BuildMpegFile(spec);
+}
+} // namespace
+
+class InputListTest : public testing::Test {
+protected:
+    std::string Warning(const std::string& entry) const { return "Error openning file: " + entry; }
+
+    TempDir dir;
+    ScriptedMessages messages;
+    RecordingReadProgress reading;
+    TMPEGAudioList list;
+    const std::string a = dir.Write("a.mp3", Song());
+    const std::string b = dir.Write("b.mp3", Song());
+    const std::string missing = dir.File("missing.mp3");
+};
+
+TEST_F(InputListTest, LoadsTheSelectedEntriesInListOrderWhileTheWindowIsShown)
+{
+    EXPECT_TRUE(LoadInputList({{a, true}, {b, false}, {a, true}}, list, false, reading));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0).FileName(), a);
+    EXPECT_EQ(list.Items(1).FileName(), a);
+    EXPECT_EQ(reading.events, (std::vector<std::string>{"clear", "show", "close"}));
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+struct FailureCase {
+    const char* name;
+    int failingEntry;               // which of the three selected entries is missing
+    bool ignoreErrors;
+    std::vector<TMsgAnswer> answers;
+    bool expectedOk;
+    int expectedRecords;
+    int expectedMessages;
+};
+
+class InputListFailureTest : public InputListTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(InputListFailureTest, FollowsTheRulesForFailedEntries)
+{
+    const FailureCase& c = GetParam();
+    std::vector<TInputEntry> entries{{a, true}, {b, true}, {a, true}};
+    entries[static_cast<size_t>(c.failingEntry)].Text = missing;
+    for (TMsgAnswer answer : c.answers)
+        messages.Answer(answer);
+
+    EXPECT_EQ(LoadInputList(entries, list, c.ignoreErrors, reading), c.expectedOk);
+    EXPECT_EQ(list.Count(), c.expectedRecords);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(static_cast<size_t>(c.expectedMessages), Warning(missing)));
+    for (const ShownMessage& shown : messages.Shown()) {
+        EXPECT_EQ(shown.kind, TMsgKind::Warning);
+        EXPECT_EQ(shown.buttons, TMsgButtons::CancelRetryIgnore);
+    }
+    EXPECT_EQ(reading.events.back(), "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputListFailureTest,
+    testing::Values(FailureCase{"FirstEntryIgnoredStillEndsTheLoading", 0, false, {TMsgAnswer::Ignore}, false, 0, 1},
+                    FailureCase{"FirstEntryWithIgnoreErrorsIsSkippedSilently", 0, true, {}, true, 2, 0},
+                    FailureCase{"LaterEntryIgnoredIsSkipped", 1, false, {TMsgAnswer::Ignore}, true, 2, 1},
+                    FailureCase{"LaterEntryCancelledEmptiesTheList", 2, false, {TMsgAnswer::Cancel}, false, 0, 1},
+                    FailureCase{"RetryAsksAgain", 1, false, {TMsgAnswer::Retry, TMsgAnswer::Retry, TMsgAnswer::Ignore}, true, 2, 3},
+                    FailureCase{"LaterEntryWithIgnoreErrors", 2, true, {}, true, 2, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(InputListTest, RetryLoadsTheEntryAgainWhenItHasAppeared)
+{
+    const std::string late = dir.File("late.mp3");
+    struct Sink : TMessageSink {
+        TempDir* dir;
+        TMsgAnswer Show(TMsgKind, TMsgButtons, const std::string&) override
+        {
+            dir->Write("late.mp3", Song());
+            return TMsgAnswer::Retry;
+        }
+    } sink;
+    sink.dir = &dir;
+    TMessageSink* previous = SetMessageSink(&sink);
+    const bool ok = LoadInputList({{a, true}, {late, true}}, list, false, reading);
+    SetMessageSink(previous);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1).FileName(), late);
+}
+
+TEST_F(InputListTest, CancelInTheRecordPromptOfTheThirdEntryEmptiesTheList)
+{
+    const std::string playlist = dir.Write("list.m3u", "a.mp3\r\nmissing.mp3\r\nb.mp3\r\n");
+    messages.Answer(TMsgAnswer::Cancel);
+    EXPECT_FALSE(LoadInputList({{a, true}, {b, true}, {playlist, true}}, list, false, reading));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{Warning(missing)});
+    EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);  // the record's own prompt
+}
+
+TEST_F(InputListTest, ADamagedCatalogueIsReportedAndEndsTheLoadingOnlyAsFirstEntry)
+{
+    std::string bytes("\x09MP3DATA\x01\x02\x00\x01\xFA\x00", 14);
+    bytes += std::string(250 + 491, '\0');
+    const std::string damaged = dir.Write("damaged.m3d", bytes);
+    const std::string text = "Error reading file format. File possibly damaged.\r\n" + damaged;
+
+    EXPECT_TRUE(LoadInputList({{a, true}, {damaged, true}, {b, true}}, list, false, reading));
+    EXPECT_EQ(list.Count(), 2);
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{text});
+    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::OK);
+
+    list.Clear();
+    EXPECT_FALSE(LoadInputList({{damaged, true}, {a, true}}, list, true, reading));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST_F(InputListTest, FoldersAndUnknownFilesFailLikeMissingOnes)
+{
+    const std::string text = dir.Write("notes.txt", "no music here");
+    messages.Answer(TMsgAnswer::Ignore);
+    messages.Answer(TMsgAnswer::Ignore);
+    EXPECT_TRUE(LoadInputList({{a, true}, {dir.Path().string(), true}, {text, true}}, list, false, reading));
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{Warning(dir.Path().string()), Warning(text)}));
+}
+
+TEST_F(InputListTest, CancellingTheReadingWindowEmptiesTheList)
+{
+    list.OnProgress = [&](TMPEGAudio&, const std::string&, int, int) { return list.Count() < 2; };
+    EXPECT_FALSE(LoadInputList({{a, true}, {b, true}, {a, true}}, list, false, reading));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(InputListTest, NothingSelectedLoadsNothing)
+{
+    EXPECT_TRUE(LoadInputList({{a, false}}, list, false, reading));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(InputListTest, TakesTheEntriesOfAMainWindow)
+{
+    TPlainWindowState window;
+    window.Inputs = {{a, false}, {b, true}};
+    EXPECT_TRUE(LoadInputList(window, list, false, reading));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).FileName(), b);
+}
