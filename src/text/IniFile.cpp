@@ -342,8 +342,21 @@ void TBINIFile::EraseSection(std::string_view section)
     modified_ = true;
     for (auto it = sections_.begin(); it != sections_.end(); ++it)
         if (SameName(it->name, section)) {
+            std::size_t at = static_cast<std::size_t>(it - sections_.begin());
             sections_.erase(it);
-            sectionIndexValid_ = false;
+            // Shift the index instead of rebuilding it, unless a later section
+            // of the same name now becomes the one that counts.
+            bool duplicate = false;
+            for (std::size_t i = at; i < sections_.size() && !duplicate; ++i)
+                duplicate = SameName(sections_[i].name, section);
+            if (!sectionIndexValid_ || duplicate) {
+                sectionIndexValid_ = false;
+                return;
+            }
+            sectionIndex_.erase(UpperName(section));
+            for (auto& entry : sectionIndex_)
+                if (entry.second > at)
+                    --entry.second;
             return;
         }
 }

@@ -209,6 +209,23 @@ TEST(IniWrite, EraseSectionAndDeleteKey)
     EXPECT_TRUE(ini.ValueExists("A", "TWO"));
 }
 
+TEST(IniWrite, ErasedSectionsLeaveTheOthersReadable)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nX=1\n[B]\nX=2\n[a]\nX=3\n[C]\nX=4\n");
+    ASSERT_EQ(ini.ReadString("C", "X", ""), "4");  // lookups are indexed from here on
+    ini.EraseSection("B");
+    EXPECT_EQ(ini.ReadString("A", "X", ""), "1");
+    EXPECT_EQ(ini.ReadString("C", "X", ""), "4");
+    ini.EraseSection("A");  // the second section of that name now counts
+    EXPECT_EQ(ini.ReadString("A", "X", ""), "3");
+    EXPECT_EQ(ini.ReadString("C", "X", ""), "4");
+    ini.WriteString("D", "X", "5");
+    ini.EraseSection("a");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.ReadString("D", "X", ""), "5");
+    EXPECT_EQ(ini.Text(), "[C]\nX=4\n[D]\nX=5\n");
+}
+
 TEST(IniWrite, ListsSectionsAndKeys)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nOne=1\n;c=1\nTwo=\n[B]\n");
