@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -201,6 +202,17 @@ TEST_F(MacroTest, ExponentialCompositesStopAtTheExpansionBudget)
     // The budget is per item of the style: the next item expands afresh.
     const std::string twice = defs.ExpandText("%M7,T%%M7,T%", DancingQueen());
     EXPECT_EQ(twice, std::string(2000, 'x'));
+}
+
+TEST_F(MacroTest, ThrowingEvaluatorLeavesNoNestingBehind)
+{
+    defs.AddMacro("BOOM", "", 0, 'T', 'N', "", "Test", mkFile,
+                  [](const TMPEGAudio&, std::string&) { throw std::runtime_error("boom"); }, {});
+    defs.AddMacro("WRAP", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "%BOOM%");
+    defs.AddMacro("ONE", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "1");
+    for (int i = 0; i < MaxMacroNesting + 1; ++i)
+        EXPECT_THROW(defs.ExpandText("%WRAP%", DancingQueen()), std::runtime_error);
+    EXPECT_EQ(defs.ExpandText("%ONE%", DancingQueen()), "1");
 }
 
 // ---- the registry ----

@@ -260,9 +260,13 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
             }
             ++state.composites;
             state.open[static_cast<std::size_t>(state.depth)] = index;
-            ++state.depth;
+            // Closed again even when an evaluator inside throws.
+            struct TLevel {
+                int& depth;
+                explicit TLevel(int& d) : depth(++d) {}
+                ~TLevel() { --depth; }
+            } level(state.depth);
             AppendText(value, macro.Contents, record);
-            --state.depth;
             break;
         }
         case mkSpecial:
