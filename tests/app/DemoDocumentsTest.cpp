@@ -2,6 +2,8 @@
 // as it was written, and every example template, generated from the demo
 // settings file through a batch run, gives the document it promises.
 
+#include "app/core/AppSettings.h"
+#include "app/core/BatchRun.h"
 #include "app/core/InputList.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
@@ -9,8 +11,8 @@
 #include "support/DemoCollection.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
-#include "templates/Generate.h"
-#include "templates/TemplateStore.h"
+#include "templates/GenerateHost.h"
+#include "templates/TemplateListModel.h"
 #include "text/IniFile.h"
 #include "text/TextHelpers.h"
 
@@ -205,28 +207,17 @@ protected:
         dir_ = nullptr;
     }
 
-    // The batch run as start-up makes it: templates, input list and output
-    // file name from the settings file, selections as they were saved.
+    // The batch run of "/E" on the demo settings file, as the program makes it.
     static void GenerateFromSettings()
     {
-        const TBINIFile ini((demo_ / "Tracklor.ini").string());
-        ReadTemplateSections(ini, store_);
-        TPlainWindowState window;
-        for (int i = 0; i < store_.Count(); ++i) {
-            window.Templates.push_back({&store_[i], ini.ReadBool(TemplateSectionName(i), "Selected", false)});
-            templatesSelected_ += window.Templates.back().Selected ? 1 : 0;
-        }
-        for (int n = 0;; ++n) {
-            const std::string text = ini.ReadString("Input Files", "File" + std::to_string(n), "");
-            if (text.empty())
-                break;
-            window.Inputs.push_back({text, ini.ReadBool("Input Files", "File" + std::to_string(n) + "Selected", false)});
-            inputs_.push_back(window.Inputs.back());
-        }
-        window.OutputFile = ini.ReadString("Window", "LastOutputFile", "");
-        window.Loader = [&window](TMPEGAudioList& list, TReadProgress& reading) {
-            return LoadInputList(window, list, false, reading);
-        };
+        const std::string settings = (demo_ / "Tracklor.ini").string();
+        TBINIFile ini(settings);
+        inputs_ = ReadInputList(ini);
+        TTemplateListModel templates(ini);
+        templates.LoadTemplates();
+        for (int row = 0; row < templates.Count(); ++row)
+            templateNames_.push_back(templates.Template(row).Name);
+        templatesSelected_ = templates.SelectedCount();
 
         struct NoProcesses : TProcessStarter {
             bool RunAndWait(const std::string&, const std::string&) override { return ++started, true; }
@@ -234,23 +225,22 @@ protected:
             bool Open(const std::string&) override { return ++started, true; }
             int started = 0;
         } processes;
-        TGenerateHost host{window, SilentProgress(), processes, {}};
-        host.Options.ShowOutputFile = ini.ReadBool("Window", "ShowOutputFile", true);
-        host.Options.ProgramFolder = demo_.string() + "/";
-
+        const std::string before = ReadWholeFile(settings);
         ScriptedMessages messages;
-        exitStatus_ = BatchGenerateRun(host);
+        exitStatus_ = RunBatchGeneration(settings, demo_.string() + "/", processes);
         messages_ = messages.Texts();
         processesStarted_ = processes.started;
+        settingsRewritten_ = ReadWholeFile(settings) != before;
     }
 
     static fs::path Document(const std::string& name) { return demo_ / name; }
 
     static TempDir* dir_;
     static fs::path demo_;
-    static TTemplateStore store_;
+    static std::vector<std::string> templateNames_;
     static int templatesSelected_;
-    static std::vector<TPlainWindowState::TInputRow> inputs_;
+    static std::vector<TInputEntry> inputs_;
+    static bool settingsRewritten_;
     static int exitStatus_;
     static std::vector<std::string> messages_;
     static int processesStarted_;
@@ -258,9 +248,10 @@ protected:
 
 TempDir* DemoDocuments::dir_ = nullptr;
 fs::path DemoDocuments::demo_;
-TTemplateStore DemoDocuments::store_;
+std::vector<std::string> DemoDocuments::templateNames_;
 int DemoDocuments::templatesSelected_ = 0;
-std::vector<TPlainWindowState::TInputRow> DemoDocuments::inputs_;
+std::vector<TInputEntry> DemoDocuments::inputs_;
+bool DemoDocuments::settingsRewritten_ = true;
 int DemoDocuments::exitStatus_ = -1;
 std::vector<std::string> DemoDocuments::messages_;
 int DemoDocuments::processesStarted_ = 0;
@@ -372,10 +363,12 @@ TEST_F(DemoDocuments, BatchRunWritesEveryTemplatesDocumentSilently)
     EXPECT_EQ(exitStatus_, 0);
     EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(processesStarted_, 0);
-    ASSERT_EQ(store_.Count(), 5);
+    EXPECT_THAT(templateNames_, ElementsAre("CSV for spreadsheets", "HTML song list", "Playlist with titles (M3U)",
+                                            "Songs by year and album", "Text table"));
     EXPECT_EQ(templatesSelected_, 5);
     for (const char* name : {"songs.csv", "songs.html", "all-songs.m3u", "by-year.txt", "songs.txt"})
         EXPECT_TRUE(fs::exists(Document(name))) << name;
+    EXPECT_FALSE(settingsRewritten_);
 }
 
 TEST_F(DemoDocuments, SettingsSelectEveryDemoInput)
