@@ -454,8 +454,8 @@ TEST_F(DemoDocuments, HtmlGroupsCountAndTimeTheirSongsAndTheFooterTotalsAll)
         while (j < songs.size() && songs[j]->Artist == songs[i]->Artist)
             group.push_back(songs[j++]);
         const std::string time = SecondsToHMS(TotalSeconds(group));
-        expected.push_back("<h2>" + songs[i]->Artist + "<span class=\"count\">" + std::to_string(group.size()) +
-                           " songs, " + time + "</span></h2>");
+        expected.push_back("<h2>" + songs[i]->Artist + "<span class=\"count\">Songs: " + std::to_string(group.size()) +
+                           " &middot; " + time + "</span></h2>");
         expectedFeet.push_back(time);
         i = j;
     }
@@ -464,7 +464,8 @@ TEST_F(DemoDocuments, HtmlGroupsCountAndTimeTheirSongsAndTheFooterTotalsAll)
     for (auto it = std::sregex_iterator(html.begin(), html.end(), h2); it != std::sregex_iterator(); ++it)
         heads.push_back(it->str());
     EXPECT_THAT(heads, ElementsAreArray(expected));
-    const std::regex foot("<tfoot><tr><td></td><td colspan=\"4\">\\d+ songs, [\\d,]+ KB</td><td class=\"num\">([\\d:]+)</td>");
+    const std::regex foot("<tfoot><tr><td></td><td colspan=\"4\">Total</td><td class=\"num\">([\\d:]+)</td>"
+                          "<td colspan=\"2\">[\\d,]+ KB</td></tr></tfoot>");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), foot); it != std::sregex_iterator(); ++it)
         feet.push_back((*it)[1].str());
     EXPECT_THAT(feet, ElementsAreArray(expectedFeet));
@@ -475,7 +476,7 @@ TEST_F(DemoDocuments, HtmlGroupsCountAndTimeTheirSongsAndTheFooterTotalsAll)
                         "<td>MPEG 2.0 layer III, 24.0 kHz, Mono</td></tr>"),
               std::string::npos);
     // A song without a tag shows the artist and title of its file name.
-    EXPECT_NE(html.find("<h2>Felix Armand<span class=\"count\">2 songs, 0:07:17</span></h2>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Felix Armand<span class=\"count\">Songs: 2 &middot; 0:07:17</span></h2>"), std::string::npos);
 
     const std::string total = "<p class=\"total\">In all: " + std::to_string(DemoSongs().size()) + " songs by 10 artists, " +
                               SecondsToHMS(TotalSeconds()) + ", ";
@@ -542,8 +543,8 @@ TEST_F(DemoDocuments, YearListRunsByYearAndAlbumWithUndatedSongsLast)
     EXPECT_EQ(lines[0], "Songs by year and album");
     EXPECT_EQ(lines[1], std::string(23, '='));
 
-    // Group headers follow a blank line: year, album, count, time.
-    const std::regex header("(\\d{4}|----)  (.{30})  ([ \\d]\\d) songs  ([ \\d:]{8})");
+    // Group headers follow a blank line: year, album, time, count.
+    const std::regex header("(\\d{4}|----)  (.{30})([ \\d:]{9})  \\((\\d+)\\)");
     const std::regex body("      ([ \\d]\\d)  (.{30})  (.{22})  ([ \\d:]{5})");
     struct Group {
         std::string Year, Album;
@@ -559,7 +560,7 @@ TEST_F(DemoDocuments, YearListRunsByYearAndAlbumWithUndatedSongsLast)
             EXPECT_EQ(lines[i - 1], "") << line;
             std::string album = m[2].str();
             album.erase(album.find_last_not_of('.') + 1);
-            groups.push_back({m[1].str(), album, std::stoi(m[3].str()), Trimmed(m[4].str()), {}});
+            groups.push_back({m[1].str(), album, std::stoi(m[4].str()), Trimmed(m[3].str()), {}});
         } else if (std::regex_match(line, m, body)) {
             ASSERT_FALSE(groups.empty()) << line;
             EXPECT_EQ(std::stoi(m[1].str()), static_cast<int>(groups.back().Titles.size()) + 1);
