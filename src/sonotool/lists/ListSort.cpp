@@ -3,38 +3,97 @@
 
 #include "sonotool/macros/MacroDefinitions.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
+// A record's key inside one buffer of all keys, with its first sixteen bytes
+// as two big-endian numbers (zero-padded) that settle most comparisons.
+struct TSortKey {
+    uint64_t Prefix;
+    uint64_t Prefix2;
+    uint32_t Offset;
+    uint32_t Length;
+    int Record;
+};
+
+class TKeyTable {
+public:
+    void Reserve(size_t records)
+    {
+        keys_.reserve(records);
+        text_.reserve(records * 64);
+    }
+    // Appends the expansion of style for the record as its key.
+    void Add(std::string_view style, const TMPEGAudio& record, int index)
+    {
+        const size_t offset = text_.size();
+        MacroDefinitions.AppendText(text_, style, record);
+        const std::string_view key = std::string_view(text_).substr(offset);
+        keys_.push_back({BigEndian(key, 0), BigEndian(key, 8), static_cast<uint32_t>(offset),
+                         static_cast<uint32_t>(key.size()), index});
+    }
+    std::vector<TSortKey>& Keys() { return keys_; }
+
+    // <0, 0, >0 as the keys compare byte by byte as unsigned bytes; a key that
+    // begins another is the smaller.
+    int Compare(const TSortKey& a, const TSortKey& b) const
+    {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix ? -1 : 1;
+        if (a.Prefix2 != b.Prefix2)
+            return a.Prefix2 < b.Prefix2 ? -1 : 1;
+        const uint32_t common = std::min(a.Length, b.Length);
+        if (common > 16) {
+            const int c = std::memcmp(text_.data() + a.Offset + 16, text_.data() + b.Offset + 16, common - 16);
+            if (c != 0)
+                return c < 0 ? -1 : 1;
+        }
+        return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
+    }
+
+private:
+    // Eight key bytes from start as a big-endian number, zeros past the end.
+    static uint64_t BigEndian(std::string_view key, size_t start)
+    {
+        uint64_t value = 0;
+        for (size_t i = start; i < start + 8; ++i)
+            value = (value << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return value;
+    }
+
+    std::vector<TSortKey> keys_;
+    std::string text_;
+};
+
 // The quicksort whose order decides where records with equal keys end: the
 // middle element as pivot, both scans stopping at equal keys, recursion into
 // the left part and a loop over the right. The recursion runs on an explicit
 // stack (same order of steps), so no input can exhaust the call stack.
-void QuickSortKeys(std::vector<int>& order, const std::vector<std::string>& keys, int sign,
-                   const TSortProgressCallback& onProgress)
+void QuickSortKeys(TKeyTable& table, int sign, const TSortProgressCallback& onProgress)
 {
-    auto compare = [&](int a, int b) {
-        const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-        return sign * (c > 0 ? 1 : c < 0 ? -1 : 0);
-    };
+    std::vector<TSortKey>& keys = table.Keys();
+    auto at = [&](int index) -> TSortKey& { return keys[static_cast<size_t>(index)]; };
     // Each entry is a call QuickSort(L, R) still to run; a pass that recurses
     // leaves its own continuation (I, R) below the left part.
-    std::vector<std::pair<int, int>> pending{{0, static_cast<int>(order.size()) - 1}};
+    std::vector<std::pair<int, int>> pending{{0, static_cast<int>(keys.size()) - 1}};
     while (!pending.empty()) {
         auto [left, right] = pending.back();
         pending.pop_back();
         for (;;) {
             int i = left;
             int j = right;
-            const int pivot = order[static_cast<size_t>((left + right) / 2)];
+            // The pivot is the record, not its place: it keeps its key when moved.
+            const TSortKey pivot = at((left + right) / 2);
             do {
-                while (compare(order[static_cast<size_t>(i)], pivot) < 0)
+                while (sign * table.Compare(at(i), pivot) < 0)
                     ++i;
-                while (compare(order[static_cast<size_t>(j)], pivot) > 0)
+                while (sign * table.Compare(at(j), pivot) > 0)
                     --j;
                 if (i <= j) {
-                    std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
+                    std::swap(at(i), at(j));
                     ++i;
                     --j;
                 }
@@ -61,19 +120,16 @@ void TMPEGAudioList::Sort()
         return;
     // Each record's key once: the expansion of a record gives the same text
     // at every comparison.
-    std::vector<std::string> keys;
-    keys.reserve(items_.size());
-    for (const auto& record : items_)
-        keys.push_back(MacroDefinitions.ExpandText(SortStyle, *record));
-    std::vector<int> order(items_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
+    TKeyTable table;
+    table.Reserve(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        table.Add(SortStyle, *items_[i], static_cast<int>(i));
 
-    QuickSortKeys(order, keys, SortDescending ? -1 : 1, OnSortProgress);
+    QuickSortKeys(table, SortDescending ? -1 : 1, OnSortProgress);
 
     std::vector<std::unique_ptr<TMPEGAudio>> sorted;
     sorted.reserve(items_.size());
-    for (const int index : order)
-        sorted.push_back(std::move(items_[static_cast<size_t>(index)]));
+    for (const TSortKey& key : table.Keys())
+        sorted.push_back(std::move(items_[static_cast<size_t>(key.Record)]));
     items_ = std::move(sorted);
 }
