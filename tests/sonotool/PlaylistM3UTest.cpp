@@ -159,6 +159,7 @@ TEST_F(M3UTest, AnUnreadablePlaylistAsksTheListFilePrompt)
     }
     list.OnListFileError = nullptr;
     EXPECT_EQ(list.LoadM3U(missing), LoadFailed);
+    EXPECT_EQ(list.LoadM3U(Root()), LoadFailed);  // a folder is no playlist
 }
 
 TEST_F(M3UTest, RetryReadsThePlaylistAgain)

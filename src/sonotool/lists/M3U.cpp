@@ -6,14 +6,17 @@
 #include "sonotool/lists/ListFileWriter.h"
 #include "sonotool/lists/ListPaths.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 namespace {
 bool ReadWholeFile(const std::string& fileName, std::string& bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;
