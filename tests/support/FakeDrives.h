@@ -21,12 +21,12 @@ public:
     FakeDrives(const FakeDrives&) = delete;
     FakeDrives& operator=(const FakeDrives&) = delete;
 
-    std::vector<std::string> Roots() override
+    const std::vector<std::string>& Roots() override
     {
-        std::vector<std::string> roots;
+        roots_.clear();
         for (const Drive& d : drives_)
-            roots.push_back(d.root);
-        return roots;
+            roots_.push_back(d.root);
+        return roots_;
     }
     int DriveType(const std::string& root) override { return Find(root) ? Find(root)->type : DriveNoRootDir; }
     std::string Label(const std::string& root) override
@@ -45,5 +45,6 @@ private:
     }
 
     std::vector<Drive> drives_;
+    std::vector<std::string> roots_;
     TDriveSource* previous_;
 };

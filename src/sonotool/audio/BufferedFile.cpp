@@ -8,11 +8,70 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+constexpr std::uint8_t SyncHigh = 0xE0;
+
+bool IsSyncAt(const std::uint8_t* p, std::size_t i)
+{
+    return p[i] == 0xFF && (p[i + 1] & SyncHigh) == SyncHigh;
+}
+
+// The first i in [from, n) where a sync begins, found with memchr; n when none.
+std::size_t FindSyncScalar(const std::uint8_t* p, std::size_t from, std::size_t n)
+{
+    for (std::size_t i = from; i < n; ++i) {
+        const void* hit = std::memchr(p + i, 0xFF, n - i);
+        if (!hit)
+            break;
+        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - p);
+        if (IsSyncAt(p, i))
+            return i;
+    }
+    return n;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Tests 64 positions a round: bytes equal to 0xFF, and bytes one further on
+// with their top three bits set.
+__attribute__((target("avx2"))) std::size_t FindSyncAvx2(const std::uint8_t* p, std::size_t n)
+{
+    const __m256i ff = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const __m256i high = _mm256_set1_epi8(static_cast<char>(SyncHigh));
+    auto hits = [&](std::size_t i) __attribute__((target("avx2"))) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        return _mm256_and_si256(_mm256_cmpeq_epi8(first, ff), _mm256_cmpeq_epi8(_mm256_and_si256(second, high), high));
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i any = _mm256_or_si256(hits(i), hits(i + 32));
+        if (!_mm256_testz_si256(any, any))
+            break;
+    }
+    return FindSyncScalar(p, i, n);
+}
+#endif
+
+// The first i in [0, n) with p[i] == 0xFF and p[i + 1] starting with three
+// set bits; n when there is none. p[n] must be readable.
+std::size_t FindSyncIn(const std::uint8_t* p, std::size_t n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return FindSyncAvx2(p, n);
+#endif
+    return FindSyncScalar(p, 0, n);
+}
+
 // The first load is small: most files start with a frame and need no more.
 // Later loads, during a long search, are large.
-constexpr std::size_t FirstLoad = 4096;
-constexpr std::size_t SearchLoad = 256 * 1024;
+constexpr std::size_t SearchLoad = 64 * 1024;
 } // namespace
 
 TBufferedFile::~TBufferedFile() { Close(); }
@@ -40,6 +99,7 @@ void TBufferedFile::Close()
     size_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
+    data_ = nullptr;
 }
 
 void TBufferedFile::Load(std::int64_t pos, std::size_t n)
@@ -48,13 +108,19 @@ void TBufferedFile::Load(std::int64_t pos, std::size_t n)
         return;
     if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
         throw TFileReadError{};
-    const std::size_t want = std::max(n, buffer_.empty() ? FirstLoad : SearchLoad);
-    const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), size_ - pos));
-    if (buffer_.size() < length)
-        buffer_.resize(std::max(length, buffer_.empty() ? FirstLoad : SearchLoad));
+    const bool first = data_ == nullptr;
+    const std::size_t want = std::max(n, first ? small_.size() : SearchLoad);
+    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), size_ - pos));
+    if (length <= small_.size() && (first || data_ == small_.data())) {
+        data_ = small_.data();
+    } else {
+        if (large_.size() < length)
+            large_.resize(std::max(length, SearchLoad));
+        data_ = large_.data();
+    }
     std::size_t got = 0;
     while (got < length) {
-        const ssize_t r = ::pread(fd_, buffer_.data() + got, length - got, pos + static_cast<std::int64_t>(got));
+        const ssize_t r = ::pread(fd_, data_ + got, length - got, pos + static_cast<std::int64_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -73,7 +139,7 @@ void TBufferedFile::ReadAt(std::int64_t pos, void* out, std::size_t n)
         return;
     // A small read away from the buffer (the tag at the end) goes straight to the file.
     const bool inBuffer = pos >= bufferStart_ && pos + static_cast<std::int64_t>(n) <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-    if (!inBuffer && !buffer_.empty() && n <= 512) {
+    if (!inBuffer && data_ != nullptr && n <= 512) {
         if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
             throw TFileReadError{};
         std::size_t got = 0;
@@ -88,7 +154,7 @@ void TBufferedFile::ReadAt(std::int64_t pos, void* out, std::size_t n)
         return;
     }
     Load(pos, n);
-    std::memcpy(out, buffer_.data() + (pos - bufferStart_), n);
+    std::memcpy(out, data_ + (pos - bufferStart_), n);
 }
 
 std::uint32_t TBufferedFile::ReadBigEndian32(std::int64_t pos)
@@ -98,15 +164,18 @@ std::uint32_t TBufferedFile::ReadBigEndian32(std::int64_t pos)
     return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
-std::int64_t TBufferedFile::Find(std::uint8_t value, std::int64_t from, std::int64_t last)
+std::int64_t TBufferedFile::FindSync(std::int64_t from, std::int64_t last)
 {
     while (from <= last) {
-        Load(from, 1);
-        const std::int64_t end = std::min(last + 1, bufferStart_ + static_cast<std::int64_t>(bufferLength_));
-        const auto* begin = buffer_.data() + (from - bufferStart_);
-        const void* hit = std::memchr(begin, value, static_cast<std::size_t>(end - from));
-        if (hit)
-            return from + (static_cast<const std::uint8_t*>(hit) - begin);
+        Load(from, 2);
+        const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+        // Candidates whose second byte is in the buffer too.
+        const std::int64_t end = std::min(last + 1, bufferEnd - 1);
+        const std::uint8_t* p = data_ + (from - bufferStart_);
+        const auto n = static_cast<std::size_t>(end - from);
+        const std::size_t hit = FindSyncIn(p, n);
+        if (hit < n)
+            return from + static_cast<std::int64_t>(hit);
         from = end;
     }
     return -1;

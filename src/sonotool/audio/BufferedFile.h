@@ -3,6 +3,7 @@
 // which the reader turns into its result code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +30,10 @@ public:
     // Reads n bytes at pos; throws TFileReadError when they are not all there.
     void ReadAt(std::int64_t pos, void* out, std::size_t n);
     std::uint32_t ReadBigEndian32(std::int64_t pos);
-    // The first offset in [from, last] that holds the byte value, or -1.
-    std::int64_t Find(std::uint8_t value, std::int64_t from, std::int64_t last);
+    // The first offset in [from, last] where a frame sync begins (a byte 0xFF
+    // followed by a byte with its top three bits set), or -1. last + 1 must
+    // lie inside the file.
+    std::int64_t FindSync(std::int64_t from, std::int64_t last);
 
 private:
     // Makes the buffer hold [pos, pos + n) (n no more than the buffer's size).
@@ -38,7 +41,11 @@ private:
 
     int fd_ = -1;
     std::int64_t size_ = 0;
-    std::vector<std::uint8_t> buffer_;
+    // The first load goes to small_ (no allocation for a file whose first
+    // frame lies near its start); a longer search uses large_.
+    std::array<std::uint8_t, 4096> small_;
+    std::vector<std::uint8_t> large_;
+    std::uint8_t* data_ = nullptr;
     std::int64_t bufferStart_ = 0;
     std::size_t bufferLength_ = 0;
 };

@@ -90,24 +90,24 @@ std::string VolumeLabelOf(std::string_view path)
     if (path.empty() || path[0] != '/')
         return {};
     TDriveSource& source = CurrentDriveSource();
-    std::string best;
+    const std::string* best = nullptr;
     for (const std::string& root : source.Roots()) {
         // A root ends in '/'; the mount point itself (without it) belongs to the drive too.
         const std::string_view bare = std::string_view(root).substr(0, root.size() > 1 ? root.size() - 1 : 1);
         const bool holds = path.starts_with(root) || path == bare;
-        if (holds && root.size() > best.size())
-            best = root;
+        if (holds && (!best || root.size() > best->size()))
+            best = &root;
     }
-    if (best.empty())
+    if (!best)
         return {};
-    std::string label = source.Label(best);
+    std::string label = source.Label(*best);
     return label.substr(0, label.find('\0'));
 }
 
 std::string FindDriveByLabel(std::string_view label, int mask)
 {
     TDriveSource& source = CurrentDriveSource();
-    const std::vector<std::string> roots = source.Roots();
+    const std::vector<std::string> roots = source.Roots();  // a copy: Label may refresh the source
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         const int type = source.DriveType(*it);
         if (type == DriveUnknown || type == DriveNoRootDir || (DriveTypeBit(type) & mask) == 0)
@@ -118,18 +118,61 @@ std::string FindDriveByLabel(std::string_view label, int mask)
     return {};
 }
 
+// An absolute name without "." or ".." components and without doubled '/'.
+bool IsNormalAbsolute(std::string_view name)
+{
+    if (name.empty() || name[0] != '/')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '/')
+            continue;
+        const std::string_view rest = name.substr(i + 1);
+        if (rest.starts_with('/') || rest == "." || rest == ".." || rest.starts_with("./") || rest.starts_with("../"))
+            return false;
+    }
+    return true;
+}
+
 std::string AbsoluteFileName(std::string_view name)
 {
-    if (name.empty() || HasDrivePrefix(name))
+    if (name.empty() || HasDrivePrefix(name) || IsNormalAbsolute(name))
         return std::string(name);
-    fs::path path{std::string(name)};
-    if (path.is_relative()) {
+    std::string full;
+    if (name[0] != '/') {
         std::error_code ec;
-        const fs::path cwd = fs::current_path(ec);
-        if (!ec)
-            path = cwd / path;
+        full = fs::current_path(ec).string();
+        full += '/';
     }
-    return path.lexically_normal().string();
+    full += name;
+
+    // Lexical normalisation: "." and empty components go, ".." takes the
+    // component before it away (never above the root). A trailing '/' stays.
+    std::vector<std::string_view> parts;
+    const std::string_view text = full;
+    std::size_t start = 1;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    out.reserve(full.size());
+    for (std::string_view part : parts) {
+        out += '/';
+        out += part;
+    }
+    const std::string_view last = text.substr(text.rfind('/') + 1);
+    if (out.empty() || ((last.empty() || last == "." || last == "..") && !parts.empty()))
+        out += '/';
+    return out;
 }
 
 std::string ResolvedFileName(const TMPEGAudio& audio)

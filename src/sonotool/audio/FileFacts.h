@@ -32,8 +32,8 @@ inline constexpr int RelocationDriveMask = 30;
 class TDriveSource {
 public:
     virtual ~TDriveSource() = default;
-    // The roots of all drives, sorted by mount point.
-    virtual std::vector<std::string> Roots() = 0;
+    // The roots of all drives, sorted by mount point; valid until the next call.
+    virtual const std::vector<std::string>& Roots() = 0;
     virtual int DriveType(const std::string& root) = 0;
     // The volume label of the drive; empty when it has none or cannot be read.
     virtual std::string Label(const std::string& root) = 0;
@@ -45,7 +45,7 @@ TDriveSource& SystemDriveSource();
 TDriveSource* SetDriveSource(TDriveSource* source);
 TDriveSource& CurrentDriveSource();
 
-std::vector<std::string> LogicalDrives();
+std::vector<std::string> LogicalDrives();  // a copy of CurrentDriveSource().Roots()
 int DriveTypeOf(const std::string& root);
 // The label of the drive that holds path (the longest root that is a prefix of
 // it, up to its first zero byte); empty for a path that does not begin with '/'.

@@ -136,14 +136,15 @@ private:
 
     // Moves the word through the file until ParseHeader accepts it or the file
     // ends; returns the position behind the word. A word can only be accepted
-    // when its first byte is 0xFF, so positions without one are passed over at
-    // once (ParseHeader would reject them and change nothing).
+    // when it begins with the eleven sync bits, so the positions before the
+    // next sync are passed over at once: ParseHeader would reject them without
+    // changing the record (its header fields are zero after the first reject).
     std::int64_t NextHeader(std::uint32_t word, std::int64_t pos)
     {
         while (!ParseHeader(word, d_)) {
             if (pos >= size_)
                 break;
-            const std::int64_t next = file_.Find(0xFF, pos - 3, size_ - 4);
+            const std::int64_t next = file_.FindSync(pos - 3, size_ - 4);
             const std::int64_t to = next < 0 ? size_ : next + 4;
             PassPositions(pos, to);
             pos = to;

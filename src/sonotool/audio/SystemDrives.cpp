@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -148,14 +149,10 @@ public:
             ::close(fd_);
     }
 
-    std::vector<std::string> Roots() override
+    const std::vector<std::string>& Roots() override
     {
         Refresh();
-        std::vector<std::string> roots;
-        roots.reserve(mounts_.size());
-        for (const auto& [root, mount] : mounts_)
-            roots.push_back(root);
-        return roots;
+        return roots_;
     }
 
     int DriveType(const std::string& root) override
@@ -179,21 +176,33 @@ public:
     }
 
 private:
+    // Roots come from Roots(), so the table is usually fresh; a root it does
+    // not know makes it look again.
     TMount* Find(const std::string& root)
     {
-        Refresh();
         auto it = mounts_.find(root);
+        if (it == mounts_.end()) {
+            Refresh();
+            it = mounts_.find(root);
+        }
         return it == mounts_.end() ? nullptr : &it->second;
     }
 
     // The kernel marks /proc/self/mountinfo with POLLPRI when the mount table
-    // changes, so the table (and the labels found for it) is read again only then.
+    // changes, so the table (and the labels found for it) is read again only
+    // then. Reading a folder of files asks for every file: the mark is looked
+    // at no more than every 100 ms.
     void Refresh()
     {
+        const auto now = std::chrono::steady_clock::now();
+        if (fd_ >= 0 && now - checked_ < std::chrono::milliseconds(100))
+            return;
+        checked_ = now;
         if (fd_ < 0) {
             fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
                 mounts_.clear();
+                roots_.clear();
                 return;
             }
         } else {
@@ -231,10 +240,15 @@ private:
             // A later line for the same mount point is mounted over the earlier one.
             mounts_[m.Root] = m;
         }
+        roots_.clear();
+        for (const auto& [root, mount] : mounts_)
+            roots_.push_back(root);
     }
 
     int fd_ = -1;
+    std::chrono::steady_clock::time_point checked_;
     std::map<std::string, TMount> mounts_;
+    std::vector<std::string> roots_;
 };
 
 } // namespace
