@@ -19,6 +19,17 @@ std::string Frames(int count = 10)
     return BuildMpegFile(spec);
 }
 
+// Frames behind an ID3v2 block whose picture holds unconfirmed frame syncs,
+// and further behind bytes that fill more than one read window.
+std::string BehindTag(size_t picture, size_t lead, int frames = 10)
+{
+    MpegFileSpec spec;
+    spec.Id3v2 = Id3v2Spec{.PictureBytes = picture};
+    spec.Lead = std::string(lead, '\0');
+    spec.FrameCount = frames;
+    return BuildMpegFile(spec);
+}
+
 // A catalogue signature (with any version bytes) and some bytes behind it.
 std::string Signature(std::string_view name, unsigned char first = 9)
 {
@@ -66,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"M3UHoldingFramesIsAudio", "x.m3u", Frames(), FileKindAudio},
         KindCase{"AudioWithoutExtension", "song", Frames(), FileKindAudio},
         KindCase{"OneFrameIsNotConfirmed", "a.mp3", Frames(1), FileKindUnknown},
+        KindCase{"FramesBehindATagWithFalseSyncs", "a.mp3", BehindTag(300000, 0), FileKindAudio},
+        KindCase{"FramesBehindMoreThanOneWindow", "a.mp3", BehindTag(1000, 200000), FileKindAudio},
+        KindCase{"FalseSyncsOnlyInAPlaylist", "a.m3u", BehindTag(300000, 0, 0), FileKindM3U},
         KindCase{"M3U", "list.m3u", "a.mp3\r\nb.mp3\r\n", FileKindM3U},
         KindCase{"M3UInCapitals", "LIST.M3U", "a.mp3\r\n", FileKindM3U},
         KindCase{"M3U8", "list.m3u8", "#EXTM3U\n", FileKindM3U},

@@ -73,8 +73,26 @@ public:
     {
         if (offset < 0 || offset + 4 > size_ || !Load(offset, 4))
             return false;
-        const auto* p = buffer_.data() + (offset - start_);
-        word = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+        word = BigEndian(buffer_.data() + (offset - start_));
+        return true;
+    }
+
+    // The same for a look ahead: bytes outside the window are read on their
+    // own, so the window stays where the search goes on.
+    bool WordAhead(int64_t offset, uint32_t& word)
+    {
+        if (offset < 0 || offset + 4 > size_)
+            return false;
+        if (InWindow(offset, 4)) {
+            word = BigEndian(buffer_.data() + (offset - start_));
+            return true;
+        }
+        unsigned char bytes[4];
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::fread(bytes, 1, 4, file_) != 4) {
+            error_ = true;
+            return false;
+        }
+        word = BigEndian(bytes);
         return true;
     }
 
@@ -89,9 +107,18 @@ public:
 private:
     static constexpr size_t WindowSize = 1 << 16;
 
+    static uint32_t BigEndian(const unsigned char* p)
+    {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    }
+    bool InWindow(int64_t offset, size_t count) const
+    {
+        return offset >= start_ && offset + int64_t(count) <= start_ + int64_t(filled_);
+    }
+
     bool Load(int64_t offset, size_t count)
     {
-        if (offset >= start_ && offset + int64_t(count) <= start_ + int64_t(filled_))
+        if (InWindow(offset, count))
             return true;
         buffer_.resize(WindowSize);
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
@@ -144,7 +171,7 @@ int ConfirmedFrame(TFileWindow& file)
             return 0;
         // A second header past the end of the file does not confirm the first.
         uint32_t next = 0;
-        if (file.Word(offset + scratch.FrameLength, next) && ParseHeader(next, scratch))
+        if (file.WordAhead(offset + scratch.FrameLength, next) && ParseHeader(next, scratch))
             return 1;
         if (file.ReadError())
             return -1;
