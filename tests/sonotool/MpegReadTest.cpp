@@ -470,3 +470,76 @@ TEST_F(ReadTest, SearchPaceCountsOnlyBytesShiftedIntoTheWord)
 }
 
 } // namespace
+
+#include "sonotool/audio/BufferedFile.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(FrameSyncScanTest, VectorAndPortableScansAgreeAtEveryBoundary)
+{
+    std::mt19937 random(7);
+    for (std::size_t n : {0u, 1u, 31u, 32u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u}) {
+        // Noise with 0xFF bytes but no sync pair, one byte more for p[n].
+        std::vector<std::uint8_t> noise(n + 1);
+        for (auto& b : noise)
+            b = static_cast<std::uint8_t>(random());
+        for (std::size_t i = 0; i + 1 < noise.size(); ++i)
+            if (noise[i] == 0xFF)
+                noise[i + 1] &= 0x1F;
+        for (bool vector : {true, false})
+            EXPECT_EQ(FindFrameSync(noise.data(), n, vector), n) << n;
+
+        for (std::size_t at = 0; at < n; ++at) {
+            std::vector<std::uint8_t> bytes = noise;
+            bytes[at] = 0xFF;
+            bytes[at + 1] = 0xE0;  // the weakest second byte that counts
+            if (at > 0 && bytes[at - 1] == 0xFF)
+                bytes[at - 1] = 0;  // no sync one byte earlier
+            for (bool vector : {true, false})
+                ASSERT_EQ(FindFrameSync(bytes.data(), n, vector), at) << "n " << n << " at " << at;
+            bytes[at + 1] = 0xDF;  // one bit short
+            for (bool vector : {true, false})
+                ASSERT_EQ(FindFrameSync(bytes.data(), n, vector), n) << "n " << n << " at " << at;
+        }
+    }
+}
+
+TEST(FrameSyncScanTest, SyncWhoseSecondByteIsPastTheRangeStillCounts)
+{
+    // p[n] is read: a 0xFF at n - 1 followed by 0xFB at n begins a sync.
+    std::vector<std::uint8_t> bytes(200, 0);
+    bytes[198] = 0xFF;
+    bytes[199] = 0xFB;
+    for (bool vector : {true, false})
+        EXPECT_EQ(FindFrameSync(bytes.data(), 199, vector), 198u);
+}
+
+} // namespace
+
+namespace {
+
+class LeadTest : public ReadTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LeadTest, FirstFrameFoundAcrossReadBlocks)
+{
+    // Leads that put the first frame's sync on and around the edges of the
+    // blocks the file is read in.
+    MpegFileSpec spec;
+    spec.Lead = std::string(GetParam(), '\x11');
+    spec.Frame = {.Version = 2, .BitRate = 32, .SampleRate = 22050};
+    spec.FrameCount = 4;
+    const TMPEGAudio a = ReadSpec(spec);
+    EXPECT_TRUE(a.IsValid());
+    EXPECT_EQ(a.Data.Version, 2);
+    EXPECT_EQ(a.Data.Duration, 0);  // 4 frames of 104 bytes
+    EXPECT_EQ(a.Data.FileSize, static_cast<std::int32_t>(GetParam() + 4 * 104));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, LeadTest,
+                         ::testing::Values(1, 4092, 4093, 4094, 4095, 4096, 4097, 69627, 69629, 69630, 69631,
+                                           69632, 200000));
+
+} // namespace

@@ -57,18 +57,20 @@ __attribute__((target("avx2"))) std::size_t FindSyncAvx2(const std::uint8_t* p, 
 }
 #endif
 
-// The first i in [0, n) with p[i] == 0xFF and p[i + 1] starting with three
-// set bits; n when there is none. p[n] must be readable.
-std::size_t FindSyncIn(const std::uint8_t* p, std::size_t n)
+} // namespace
+
+std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, bool vector)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (vector && avx2)
         return FindSyncAvx2(p, n);
 #endif
+    static_cast<void>(vector);
     return FindSyncScalar(p, 0, n);
 }
 
+namespace {
 // The first load is small: most files start with a frame and need no more.
 // Later loads, during a long search, are large.
 constexpr std::size_t SearchLoad = 64 * 1024;
@@ -173,7 +175,7 @@ std::int64_t TBufferedFile::FindSync(std::int64_t from, std::int64_t last)
         const std::int64_t end = std::min(last + 1, bufferEnd - 1);
         const std::uint8_t* p = data_ + (from - bufferStart_);
         const auto n = static_cast<std::size_t>(end - from);
-        const std::size_t hit = FindSyncIn(p, n);
+        const std::size_t hit = FindFrameSync(p, n);
         if (hit < n)
             return from + static_cast<std::int64_t>(hit);
         from = end;

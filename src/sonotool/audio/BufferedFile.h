@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 struct stat;
 
 struct TFileReadError {};
+
+// The first i in [0, n) where a frame sync begins at p[i] (0xFF, then a byte
+// with its top three bits set); n when there is none. p[n] must be readable.
+// vector = false takes the portable path that the vector path falls back to.
+std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, bool vector = true);
 
 class TBufferedFile {
 public:
