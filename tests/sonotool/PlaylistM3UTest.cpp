@@ -83,6 +83,33 @@ TEST_F(M3UTest, AnExtendedPlaylistReadsOnlyItsEntries)
     EXPECT_TRUE(messages.Shown().empty());
 }
 
+TEST_F(M3UTest, RealEncoderFilesFromExtendedPlaylistsOfTwoSystems)
+{
+    const std::string samples = std::string(TRACKLORE_TEST_DATA) + "/samples/";
+    fs::create_directories(dir.File("Music"));
+    for (const char* sample : {"V6_44100_mono_1s.mp3", "cbr_8k_8000_mono.mp3", "mpeg2_mp2_32k_16000_mono.mp2"})
+        fs::copy_file(samples + sample, dir.File(std::string("Music/") + sample));
+    // As a Linux player writes it (absolute names, LF) and as a Windows
+    // player writes it (names relative to the list with backslashes, CR LF).
+    const std::string fromLinux = dir.Write("linux.m3u", "#EXTM3U\n"
+                                                     "#EXTINF:1,lame - V6\n" + Root() + "/Music/V6_44100_mono_1s.mp3\n"
+                                                     "#EXTVLCOPT:start-time=0\n"
+                                                     "#EXTINF:6,lame - cbr\n" + Root() + "/Music/cbr_8k_8000_mono.mp3\n");
+    const std::string fromWindows = dir.Write("windows.m3u", "#EXTM3U\r\n"
+                                                         "#EXTINF:6,ffmpeg - mp2\r\nMusic\\mpeg2_mp2_32k_16000_mono.mp2\r\n"
+                                                         "#EXTINF:1,lame - V6\r\nMusic\\V6_44100_mono_1s.mp3\r\n");
+    EXPECT_EQ(list.LoadFromFile(fromLinux), 1);
+    EXPECT_EQ(list.LoadFromFile(fromWindows), 3);
+    std::vector<int> rates;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_TRUE(list.Items(i).IsValid()) << list.Items(i).FileName();
+        rates.push_back(list.Items(i).Data.SampleRate);
+    }
+    EXPECT_EQ(rates, (std::vector<int>{44100, 8000, 16000, 44100}));
+    EXPECT_EQ(list.Items(2).FileName(), Root() + "/Music/mpeg2_mp2_32k_16000_mono.mp2");
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
 TEST_F(M3UTest, ProgressReportsLinePositionsAgainstTheLineCount)
 {
     const std::string a = Song("a.mp3");
