@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -138,6 +139,16 @@ TEST_F(SettingsTest, CentringRoundsTowardZero)
     EXPECT_EQ(s.TemplateEditorLeft, -19);  // -38 / 2
     EXPECT_EQ(s.TemplateEditorTop, -41);   // -82 / 2
     EXPECT_EQ(s.MainTop, 0);
+}
+
+TEST_F(SettingsTest, ExtremeStoredNumbersDoNotOverflowTheDefaults)
+{
+    TAppSettings s = Load("[Window]\nMainWidth=-2147483648\nMainHeight=-2147483648\nMainTop=2147483647\n"
+                          "StyleEditorHeight=-2147483648\nStyleEditorWidth=-2147483648\n");
+    EXPECT_EQ(s.MainWidth, 636);
+    EXPECT_EQ(s.MainLeft, (1024 + 2147483648LL) / 2);
+    EXPECT_EQ(s.StyleEditorLeft, (1024 + 2147483648LL) / 2);
+    EXPECT_EQ(s.StyleEditorTop, INT_MAX);
 }
 
 TEST_F(SettingsTest, StyleEditorDefaultsFollowItsStoredSize)

@@ -4,6 +4,8 @@
 #include "text/Formatting.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -20,6 +22,19 @@ bool IsFolder(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// Sums of stored values are taken in 64 bits and clamped, so a damaged file
+// with extreme numbers cannot overflow.
+int Clamped(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Centres size on a screen of the given extent, rounding toward zero.
+int Centred(int screen, int size)
+{
+    return Clamped((static_cast<long long>(screen) - size) / 2);
 }
 
 // Everything up to and including the last '/' or '\'; empty when there is none.
@@ -52,20 +67,21 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     // before the size limits raise it.
     s.MainWidth = ini.ReadInteger(Window, "MainWidth", MinMainWidth);
     s.MainHeight = ini.ReadInteger(Window, "MainHeight", MinMainHeight);
-    s.MainLeft = ini.ReadInteger(Window, "MainLeft", (screenWidth - s.MainWidth) / 2);
-    s.MainTop = ini.ReadInteger(Window, "MainTop", (screenHeight - s.MainHeight) / 2);
+    s.MainLeft = ini.ReadInteger(Window, "MainLeft", Centred(screenWidth, s.MainWidth));
+    s.MainTop = ini.ReadInteger(Window, "MainTop", Centred(screenHeight, s.MainHeight));
     s.MainWidth = std::max(s.MainWidth, MinMainWidth);
     s.MainHeight = std::max(s.MainHeight, MinMainHeight);
     s.Separation = std::max(ini.ReadInteger(Window, "Separation", 0), MinSeparation);
 
-    s.TemplateEditorLeft = ini.ReadInteger(Window, "TemplateEditorLeft", (screenWidth - 639) / 2);
-    s.TemplateEditorTop = ini.ReadInteger(Window, "TemplateEditorTop", (screenHeight - 453) / 2);
+    s.TemplateEditorLeft = ini.ReadInteger(Window, "TemplateEditorLeft", Centred(screenWidth, 639));
+    s.TemplateEditorTop = ini.ReadInteger(Window, "TemplateEditorTop", Centred(screenHeight, 453));
     s.TemplateEditorPage = ini.ReadInteger(Window, "TemplateEditorPage", 0);
     s.StyleEditorHeight = ini.ReadInteger(Window, "StyleEditorHeight", 226);
     s.StyleEditorWidth = ini.ReadInteger(Window, "StyleEditorWidth", 634);
-    s.StyleEditorLeft = ini.ReadInteger(Window, "StyleEditorLeft", (screenWidth - s.StyleEditorWidth) / 2);
-    s.StyleEditorTop =
-        ini.ReadInteger(Window, "StyleEditorTop", s.MainTop + s.MainHeight - s.StyleEditorHeight - 10);
+    s.StyleEditorLeft = ini.ReadInteger(Window, "StyleEditorLeft", Centred(screenWidth, s.StyleEditorWidth));
+    s.StyleEditorTop = ini.ReadInteger(
+        Window, "StyleEditorTop",
+        Clamped(static_cast<long long>(s.MainTop) + s.MainHeight - s.StyleEditorHeight - 10));
 
     s.ItemListLeft = ini.ReadInteger(Items, "ItemListLeft", 0);
     s.ItemListTop = ini.ReadInteger(Items, "ItemListTop", 0);
