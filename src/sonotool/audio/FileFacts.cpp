@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -24,28 +23,6 @@ std::string_view LastComponent(std::string_view name)
 {
     const std::size_t slash = name.find_last_of("/\\");
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-// Days from 30 December 1899 to the given date (proleptic Gregorian calendar).
-long long DaysSince1899(int year, int month, int day)
-{
-    // Days from 1 March of year 0, as in the well-known civil-from-days algorithms.
-    auto daysFromCivil = [](long long y, long long m, long long d) {
-        y -= m <= 2;
-        const long long era = (y >= 0 ? y : y - 399) / 400;
-        const long long yoe = y - era * 400;
-        const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-        const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return era * 146097 + doe;
-    };
-    return daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30);
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
 }
 
 // The characters an 8+3 name may hold besides letters and digits.
@@ -240,7 +217,7 @@ std::string ShortFileName(const TMPEGAudio& audio)
     return folder + ShortNameAlias(last);
 }
 
-std::int32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
+TDosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     const std::uint32_t packed = static_cast<std::uint32_t>(year - 1980) << 25 |
                                  static_cast<std::uint32_t>(month) << 21 |
@@ -251,29 +228,9 @@ std::int32_t PackDosDateTime(int year, int month, int day, int hour, int minute,
     return static_cast<std::int32_t>(packed);
 }
 
-bool DecodeDosDateTime(std::int32_t packed, TDateTime& value)
-{
-    const auto p = static_cast<std::uint32_t>(packed);
-    const int year = 1980 + static_cast<int>(p >> 25);
-    const int month = static_cast<int>((p >> 21) & 15);
-    const int day = static_cast<int>((p >> 16) & 31);
-    const int hour = static_cast<int>((p >> 11) & 31);
-    const int minute = static_cast<int>((p >> 5) & 63);
-    const int second = static_cast<int>(p & 31) * 2;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return false;
-    value = static_cast<double>(DaysSince1899(year, month, day)) +
-            (hour * 3600 + minute * 60 + second) / 86400.0;
-    return true;
-}
-
 TDateTime FileDateTime(const TMPEGAudio& audio)
 {
-    TDateTime value = 0;
-    if (audio.Data.FileDate == 0 || !DecodeDosDateTime(audio.Data.FileDate, value))
-        return 0;
-    return value;
+    return DosDateTimeToDateTime(audio.Data.FileDate);
 }
 
 void SetVolumeLabel(TMPEGAudio& audio, std::string_view label) { audio.Data.VolumeLabel = label; }
@@ -289,18 +246,7 @@ TFileFacts FileFactsOf(const std::string& path)
 TFileFacts FileFactsOf(std::string_view path, const struct stat& st)
 {
     TFileFacts facts;
-    std::tm local{};
-    const std::time_t mtime = st.st_mtime;
-    if (!localtime_r(&mtime, &local))
-        local.tm_year = 80, local.tm_mon = 0, local.tm_mday = 1;
-    const int year = local.tm_year + 1900;
-    if (year < 1980)
-        facts.FileDate = PackDosDateTime(1980, 1, 1, 0, 0, 0);
-    else if (year > 2107)
-        facts.FileDate = PackDosDateTime(2107, 12, 31, 23, 59, 58);
-    else
-        facts.FileDate = PackDosDateTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                         local.tm_min, std::min(local.tm_sec, 59));
+    facts.FileDate = UnixTimeToDosDateTime(st.st_mtime);
     if ((st.st_mode & S_IWUSR) == 0)
         facts.FileAttr |= 1;
     if (LastComponent(path).starts_with('.'))
