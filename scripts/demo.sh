@@ -11,16 +11,15 @@ build=${1:-build}
 demo="$PWD/demo"
 
 scripts/setup.sh
-# The demo maker shares the tests' MPEG writer, so the tests are built too.
-scripts/build.sh "$build" -DTRACKLORE_TESTS=ON -DTRACKLORE_BENCH=OFF
+# Configured as scripts/build.sh does, but only the program and the demo maker
+# are built (the demo maker shares the tests' MPEG writer, so the tests must
+# be configured; they are not built here).
+cmake -S . -B "$build" -G Ninja -DTRACKLORE_TESTS=ON >/dev/null
+cmake --build "$build" --target tracklore tracklore_make_demo
 
 "$build/examples/tracklore_make_demo" "$demo" examples
 
-# Tracklore picks Qt's offscreen platform itself when there is no display;
-# saying so here as well keeps the batch run headless whatever the program does.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-fi
+# /E generates and ends; without a display Tracklore runs headless by itself.
 status=0
 "$build/src/app/tracklore" "$demo/Tracklor.ini" /E || status=$?
 if [ "$status" -ne 0 ]; then
