@@ -108,7 +108,7 @@ TEST(GenreTest, TableHas126NamesAsWritten)
     EXPECT_EQ(GenreNames[100], "Humour");
     EXPECT_EQ(GenreNames[123], "A capella");
     EXPECT_EQ(GenreNames[125], "Dance Hall");
-    for (const std::string& name : GenreNames)
+    for (std::string_view name : GenreNames)
         EXPECT_FALSE(name.empty());
 }
 

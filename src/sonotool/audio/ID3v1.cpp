@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-const std::array<std::string, GenreCount> GenreNames = {
+constexpr std::array<std::string_view, GenreCount> GenreNames = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",
     "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",
     "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks",
@@ -86,7 +86,7 @@ std::string TitleText(const TMPEGAudio& audio)
 std::string GenreNameOf(int code)
 {
     if (code >= 0 && code < static_cast<int>(GenreCount))
-        return GenreNames[static_cast<std::size_t>(code)];
+        return std::string(GenreNames[static_cast<std::size_t>(code)]);
     return "Unknown";
 }
 

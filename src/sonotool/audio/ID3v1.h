@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr std::size_t ID3v1TagSize = 128;
 inline constexpr std::size_t GenreCount = 126;
 
 // The ID3v1 genre list with its common extensions, codes 0..125, as written.
-extern const std::array<std::string, GenreCount> GenreNames;
+// Constant-initialised, so it may be used from other static initialisers.
+extern const std::array<std::string_view, GenreCount> GenreNames;
 
 // Fills TagId, Title, Artist, Album, Year, Comment, Track and Genre from the
 // 128 tag bytes (which begin with "TAG").
