@@ -152,7 +152,8 @@ void TBINIFile::Parse(std::string_view text)
     preamble_.clear();
     sections_.clear();
     sectionIndexValid_ = false;
-    if (text.starts_with("\xEF\xBB\xBF"))  // a UTF-8 mark some editors add
+    utf8Mark_ = text.starts_with("\xEF\xBB\xBF");  // some editors add it
+    if (utf8Mark_)
         text.remove_prefix(3);
 
     std::size_t pos = 0;
@@ -160,12 +161,14 @@ void TBINIFile::Parse(std::string_view text)
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         std::string_view raw = text.substr(pos, end == std::string_view::npos ? end : end - pos);
+        std::string_view lineEnd;
         if (end == std::string_view::npos) {
             pos = text.size();
         } else {
             std::size_t breakLength = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+            lineEnd = text.substr(end, breakLength);
             if (!endSeen) {
-                lineEnd_ = std::string(text.substr(end, breakLength));
+                lineEnd_ = std::string(lineEnd);
                 endSeen = true;
             }
             pos = end + breakLength;
@@ -176,19 +179,21 @@ void TBINIFile::Parse(std::string_view text)
         if (trimmed.starts_with("[") && close != std::string_view::npos) {
             Section section;
             section.header = std::string(raw);
+            section.headerEnd = std::string(lineEnd);
             section.name = std::string(TrimBlanks(trimmed.substr(1, close - 1)));
             sections_.push_back(std::move(section));
             continue;
         }
         Line line;
         line.raw = std::string(raw);
+        line.end = std::string(lineEnd);
         std::size_t eq = raw.find('=');
         if (eq != std::string_view::npos && !trimmed.starts_with(";")) {
             line.key = std::string(TrimBlanks(raw.substr(0, eq)));
             line.isKey = !line.key.empty();
         }
         if (sections_.empty())
-            preamble_.push_back(std::move(line.raw));
+            preamble_.push_back(std::move(line));
         else
             sections_.back().lines.push_back(std::move(line));
     }
@@ -406,13 +411,14 @@ std::vector<std::string> TBINIFile::ReadSection(std::string_view section) const
 
 std::string TBINIFile::Text() const
 {
-    std::string text;
-    for (const std::string& line : preamble_)
-        text += line + lineEnd_;
+    auto end = [this](const std::string& own) -> const std::string& { return own.empty() ? lineEnd_ : own; };
+    std::string text = utf8Mark_ ? "\xEF\xBB\xBF" : "";
+    for (const Line& line : preamble_)
+        text += line.raw + end(line.end);
     for (const Section& section : sections_) {
-        text += section.header + lineEnd_;
+        text += section.header + end(section.headerEnd);
         for (const Line& line : section.lines)
-            text += line.raw + lineEnd_;
+            text += line.raw + end(line.end);
     }
     return text;
 }

@@ -14,8 +14,10 @@
 //   removed and the text between them returned unchanged;
 // - a value is cut to its first IniValueMaxLength characters.
 // Lines that are neither a section header nor a key (comments, blank lines)
-// are kept as they stand when the file is rewritten. Any line ending is read;
-// the file is rewritten with the line ending it had (LF for a new file).
+// are kept as they stand when the file is rewritten, and every line read
+// keeps its own line end, so a rewrite changes only what was written. Any
+// line ending is read; new lines take the file's first one (LF for a new
+// file).
 #pragma once
 
 #include <string>
@@ -97,6 +99,7 @@ public:
 private:
     struct Line {
         std::string raw;  // the line as it stands in the file, without its end
+        std::string end;  // its own line end as read; empty: the file's
         std::string key;  // the key of a key line, trimmed; empty otherwise
         bool isKey = false;
     };
@@ -105,6 +108,7 @@ private:
     using TNameIndex = std::unordered_map<std::string, std::size_t>;
     struct Section {
         std::string header;  // the header line as it stands
+        std::string headerEnd;
         std::string name;    // the name between the brackets, trimmed
         std::vector<Line> lines;
         mutable TNameIndex keyIndex;
@@ -119,11 +123,12 @@ private:
     static Line* FindKey(Section& section, std::string_view key);
 
     std::string fileName_;
-    std::vector<std::string> preamble_;  // lines before the first section
+    std::vector<Line> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     mutable TNameIndex sectionIndex_;
     mutable bool sectionIndexValid_ = false;
     std::string lineEnd_ = "\n";
+    bool utf8Mark_ = false;
     bool loadFailed_ = false;
     bool modified_ = false;
 };

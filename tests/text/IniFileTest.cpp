@@ -165,6 +165,20 @@ TEST(IniWrite, KeepsTheFilesLineEnd)
     EXPECT_EQ(ini.Text(), "[A]\r\nOne=1\r\nTwo=2\r\n");
 }
 
+TEST(IniWrite, UntouchedLinesKeepTheirBytes)
+{
+    // Mixed line ends, a mark at the start and bytes of every value: a
+    // rewrite changes only the key written (and ends the last line).
+    const char raw[] = "\xEF\xBB\xBFjunk\r[A]\r\nOne=1\n\x01\x02\xFF\0z\rTwo=2";
+    const std::string bytes(raw, sizeof raw - 1);
+    TBINIFile ini = TBINIFile::FromText("x.ini", bytes);
+    EXPECT_EQ(ini.Text(), bytes + "\r");
+    ini.WriteString("A", "One", "10");
+    std::string expected = bytes + "\r";
+    expected.replace(expected.find("One=1"), 5, "One=10");
+    EXPECT_EQ(ini.Text(), expected);
+}
+
 TEST(IniWrite, LineBreaksInAValueCannotAddKeysOrSections)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "");
