@@ -300,8 +300,8 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
     line.raw = std::move(raw);
     line.key = OneLine(key);
     line.isKey = true;
-    // After the section's last key, so that trailing blank lines and comments
-    // keep separating it from the next section.
+    // Before the blank lines that end the section, so they keep separating
+    // it from the next one.
     auto at = s->lines.end();
     while (at != s->lines.begin() && !std::prev(at)->isKey && TrimBlanks(std::prev(at)->raw).empty())
         --at;
