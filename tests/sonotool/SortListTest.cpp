@@ -10,15 +10,15 @@
 #include <vector>
 
 namespace {
-// An item whose value is the record's comment as it stands (no alignment), so
-// that tests set keys directly.
+// An item whose value is the record's file name as it stands (no alignment),
+// so that tests set keys of up to 255 bytes directly.
 const char* const KeyStyle = "%SortTestKey%";
 
 void RegisterKeyItem()
 {
     if (MacroDefinitions.FindMacro("SortTestKey") < 0)
         MacroDefinitions.AddMacro("SortTestKey", "SortTestKey", 0, 'N', 'N', "", "", mkFile,
-                                  [](const TMPEGAudio& record, std::string& value) { value = record.Data.Comment.Str(); },
+                                  [](const TMPEGAudio& record, std::string& value) { value = record.Data.FileName.Str(); },
                                   "");
 }
 
@@ -27,7 +27,7 @@ void Fill(TMPEGAudioList& list, const std::vector<std::string>& keys)
 {
     for (size_t i = 0; i < keys.size(); ++i) {
         TMPEGAudioData data;
-        data.Comment = keys[i];
+        data.FileName = keys[i];
         data.Title = "r" + std::to_string(i);
         list.AddRecord(data);
     }
@@ -45,7 +45,7 @@ std::vector<std::string> Keys(const TMPEGAudioList& list)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < list.Count(); ++i)
-        keys.push_back(list.Items(i).Data.Comment.Str());
+        keys.push_back(list.Items(i).Data.FileName.Str());
     return keys;
 }
 } // namespace
@@ -69,6 +69,17 @@ TEST_F(SortListTest, KeysCompareAsBytesWithCapitalsFirst)
     Fill(list, {"abba", "Zed", "ABBA", "\xE9t\xE9", "10", "9", "ab"});
     list.Sort();
     EXPECT_EQ(Keys(list), (std::vector<std::string>{"10", "9", "ABBA", "Zed", "ab", "abba", "\xE9t\xE9"}));
+}
+
+TEST_F(SortListTest, LongKeysCompareOverTheirWholeLength)
+{
+    const std::string head(16, 'h');  // longer keys share their first bytes
+    const std::string middle(21, 'm');
+    Fill(list, {head + middle + "b", head + middle + "a\xFF", head + middle, head + middle + "a",
+                head + "z", head + middle + std::string(30, 'a') + "2", head + middle + std::string(30, 'a') + "1",
+                head + "\x01x", head});
+    list.Sort();
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"r8", "r7", "r2", "r3", "r6", "r5", "r1", "r0", "r4"}));
 }
 
 TEST_F(SortListTest, DescendingTurnsTheComparisonRoundInsteadOfReversing)

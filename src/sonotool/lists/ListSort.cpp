@@ -3,6 +3,7 @@
 
 #include "sonotool/macros/MacroDefinitions.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -45,16 +46,34 @@ public:
             return a.Prefix < b.Prefix ? -1 : 1;
         if (a.Prefix2 != b.Prefix2)
             return a.Prefix2 < b.Prefix2 ? -1 : 1;
+        // The rest eight bytes at a time; the last, shorter piece zero-padded.
         const uint32_t common = std::min(a.Length, b.Length);
-        if (common > 16) {
-            const int c = std::memcmp(text_.data() + a.Offset + 16, text_.data() + b.Offset + 16, common - 16);
-            if (c != 0)
-                return c < 0 ? -1 : 1;
+        for (uint32_t at = 16; at < common; at += 8) {
+            const uint64_t x = Word(a, at, common);
+            const uint64_t y = Word(b, at, common);
+            if (x != y)
+                return x < y ? -1 : 1;
         }
         return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
     }
 
 private:
+    // Eight bytes of a key from at (up to end) as a big-endian number.
+    uint64_t Word(const TSortKey& key, uint32_t at, uint32_t end) const
+    {
+        const char* p = text_.data() + key.Offset + at;
+        uint64_t value = 0;
+        if (end - at >= 8) {
+            std::memcpy(&value, p, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                value = __builtin_bswap64(value);
+            return value;
+        }
+        for (uint32_t i = 0; i < 8; ++i)
+            value = (value << 8) | (at + i < end ? static_cast<unsigned char>(p[i]) : 0u);
+        return value;
+    }
+
     // Eight key bytes from start as a big-endian number, zeros past the end.
     static uint64_t BigEndian(std::string_view key, size_t start)
     {
