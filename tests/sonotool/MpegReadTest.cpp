@@ -543,3 +543,52 @@ INSTANTIATE_TEST_SUITE_P(Offsets, LeadTest,
                                            69632, 200000));
 
 } // namespace
+
+namespace {
+
+TEST_F(ReadTest, EveryCutOfAFileReadsWithoutHarm)
+{
+    // A Xing frame, two more frames and a tag, cut at every length: each cut
+    // either reads or fails cleanly, and a valid read describes the cut file.
+    MpegFileSpec spec;
+    spec.Frame = {.Version = 2, .BitRate = 64, .SampleRate = 24000, .Mode = 3};  // 192-byte frames
+    spec.FrameCount = 3;
+    spec.Xing = XingSpec{.Flags = 15, .Frames = 3};
+    spec.Tag = Id3v1Spec{.Title = "Cut"};
+    const std::string whole = BuildMpegFile(spec);
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        const std::string path = dir.Write("cut.mp3", whole.substr(0, length));
+        TMPEGAudio a;
+        a.OnFileError = nullptr;
+        a.SetFileName(path);
+        const int result = a.Read();
+        ASSERT_TRUE(result == ReadDone || result == ReadFailed) << length;
+        if (a.IsValid()) {
+            EXPECT_EQ(result, ReadDone) << length;
+            EXPECT_EQ(a.Data.FileSize, static_cast<std::int32_t>(length));
+            EXPECT_EQ(a.Data.BitRate, -1) << length;
+        }
+        // The header of the second frame must be there to confirm the first.
+        if (length < 192 + 4) {
+            EXPECT_FALSE(a.IsValid()) << length;
+        }
+    }
+}
+
+TEST_F(ReadTest, NoiseReadsWithoutHarm)
+{
+    std::mt19937 random(11);
+    for (int n = 0; n < 40; ++n) {
+        std::string bytes(static_cast<std::size_t>(random() % 5000), '\0');
+        for (char& c : bytes)  // rich in 0xFF so that many candidates are tried
+            c = static_cast<char>(random() % 3 == 0 ? 0xFF : random());
+        TMPEGAudio a;
+        a.OnFileError = nullptr;
+        a.SetFileName(dir.Write("noise.bin", bytes));
+        const int result = a.Read();
+        EXPECT_EQ(result == ReadDone, a.IsValid() || bytes.size() <= 5) << n;
+        EXPECT_TRUE(result == ReadDone || result == ReadFailed) << n;
+    }
+}
+
+} // namespace
