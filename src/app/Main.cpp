@@ -1,10 +1,23 @@
 #include "app/Main.h"
 
+#include "app/core/HelpText.h"
+#include "app/core/InputList.h"
+#include "app/core/UserMacros.h"
+#include "app/dialogs/About.h"
+#include "app/dialogs/Help.h"
 #include "sonotool/Messages.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "templates/Generate.h"
+#include "templates/OutputNaming.h"
+#include "app/core/CommandLine.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QScreen>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -45,6 +58,57 @@ QFileIconProvider& IconProvider()
 }
 } // namespace
 
+// The main window as the generation run and output naming see it.
+class TForm1::TWindowState : public TMainWindowState {
+public:
+    explicit TWindowState(TForm1& w) : w_(w) {}
+
+    int InputCount() const override { return w_.flbFileList_->count(); }
+    std::string InputText(int row) const override { return Local8(w_.flbFileList_->item(row)->text()); }
+    bool InputSelected(int row) const override { return w_.flbFileList_->item(row)->isSelected(); }
+    int InputFocused() const override { return w_.flbFileList_->currentRow(); }
+    int TemplateCount() const override { return w_.templates_->Count(); }
+    bool TemplateSelected(int row) const override { return w_.templates_->Selected(row); }
+    int TemplateFocused() const override { return w_.templates_->FocusedRow(); }
+    void SetTemplateFocused(int row) override
+    {
+        w_.templates_->SetFocusedRow(row);
+        QSignalBlocker block(w_.cbTemplates_);
+        w_.cbTemplates_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    }
+    const TemplateRecord& TemplateAt(int row) const override { return w_.templates_->Template(row); }
+    std::string OutputFileName() const override { return Local8(w_.edOutputFile_->text()); }
+    void SetOutputFileName(const std::string& name) override
+    {
+        w_.edOutputFile_->setText(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    bool GenerateEnabled() const override { return w_.btnConvert_->isEnabled(); }
+    void SetGenerateEnabled(bool enabled) override
+    {
+        w_.btnConvert_->setEnabled(enabled);
+        w_.miRunGenerate_->setEnabled(enabled);
+    }
+    void SetExportEnabled(bool enabled) override
+    {
+        w_.btnExport_->setEnabled(enabled);
+        w_.miRunExport_->setEnabled(enabled);
+    }
+    void SetRunMenuEnabled(bool enabled) override { w_.miRun_->setEnabled(enabled); }
+    void SetMainWindowEnabled(bool enabled) override { w_.setEnabled(enabled); }
+    void BringToFront() override
+    {
+        w_.raise();
+        w_.activateWindow();
+    }
+    bool LoadInput(TMPEGAudioList& list, TReadProgress& reading) override
+    {
+        return LoadInputList(*this, list, w_.settings_.IgnoreErrors, reading);
+    }
+
+private:
+    TForm1& w_;
+};
+
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
@@ -56,12 +120,107 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     dropRules_.runGenerate = [this] { btnConvertClick(); };
     dropRules_.dropFiles = [this](const QStringList& files) { DropFiles(files); };
 
+    // Until FormCreate binds the settings file, the window works on an
+    // empty one that is never written.
+    ini_ = std::make_unique<TBINIFile>(std::string());
+    templates_ = std::make_unique<TTemplateListModel>(*ini_);
+    state_ = std::make_unique<TWindowState>(*this);
+    progress_ = std::make_unique<TQtProgressFactory>(this);
+
     BuildControls();
     BuildMenus();
+    templates_->OnRowsChanged = [this] { RefillTemplateList(); };
+    templates_->OnTemplatesChange = [this] {
+        SyncTemplateWidget();
+        ApplyTemplateCommands();
+        OutputNaming(false);
+    };
+    qApp->installEventFilter(this);
     resize(kMinWidth, kMinHeight);
     SetTemplateSideWidth(kMinTemplateSide);
     cbTemplatesChange();
     flbFileListChange();
+}
+
+void TForm1::FormCreate(const std::string& settingsFileName, const std::string& programFolder)
+{
+    settings_.ProgramFolder = programFolder;
+    settings_.SettingsFileName = settingsFileName;
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    settings_.ScreenWidth = desktop.x() + desktop.width();
+    settings_.ScreenHeight = desktop.y() + desktop.height();
+
+    ini_ = std::make_unique<TBINIFile>(settingsFileName);
+    LoadSettings(*ini_, settings_, settings_.ScreenWidth, settings_.ScreenHeight);
+    RestoreGeometry();
+    edOutputFile_->setText(QString::fromLocal8Bit(settings_.LastOutputFile.c_str()));
+    lastFileType_ = settings_.LastFileType;
+
+    templates_ = std::make_unique<TTemplateListModel>(*ini_);
+    templates_->OnRowsChanged = [this] { RefillTemplateList(); };
+    templates_->OnTemplatesChange = [this] {
+        SyncTemplateWidget();
+        ApplyTemplateCommands();
+        OutputNaming(false);
+    };
+    templates_->LoadTemplates();
+    BindProgramVersion(VersionLine());
+    if (settings_.RememberInputList) {
+        const std::vector<TInputEntry> entries = ReadInputList(*ini_);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            AddInputEntry(QString::fromLocal8Bit(entries[i].Text.c_str()));
+            if (entries[i].Selected)
+                flbFileList_->item(static_cast<int>(i))->setSelected(true);
+        }
+    }
+    LoadUserMacros(*ini_);
+    UpdateInputListExtent();
+    AlignDivider();
+    cbTemplatesChange();
+    flbFileListChange();
+    formCreated_ = true;
+}
+
+void TForm1::RestoreGeometry()
+{
+    resize(std::max(settings_.MainWidth, kMinWidth), std::max(settings_.MainHeight, kMinHeight));
+    QPoint topLeft(settings_.MainLeft, settings_.MainTop);
+    // A position outside every screen is pulled back onto the primary screen.
+    const QRect frame(topLeft, size());
+    if (!QGuiApplication::screenAt(frame.center())) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() - width())));
+        topLeft.setY(std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
+    }
+    move(topLeft);
+    SetTemplateSideWidth(std::max(settings_.Separation, kMinTemplateSide));
+}
+
+void TForm1::FormClose()
+{
+    if (!formCreated_ || closed_)
+        return;
+    closed_ = true;
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (normal) {
+        settings_.MainLeft = x();
+        settings_.MainTop = y();
+        settings_.MainWidth = width();
+        settings_.MainHeight = height();
+    }
+    settings_.Separation = TemplateSideWidth();
+    settings_.LastFileType = lastFileType_;
+    settings_.LastOutputFile = Local8(edOutputFile_->text());
+    std::vector<TInputEntry> inputs;
+    for (int i = 0; i < flbFileList_->count(); ++i)
+        inputs.push_back({Local8(flbFileList_->item(i)->text()), flbFileList_->item(i)->isSelected()});
+    SaveSettings(*ini_, settings_, inputs, *templates_, normal);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
 }
 
 TForm1::~TForm1() = default;
@@ -190,7 +349,11 @@ void TForm1::BuildControls()
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(flbFileList_, &QListWidget::itemSelectionChanged, this, &TForm1::flbFileListChange);
     connect(flbFileList_, &QListWidget::itemDoubleClicked, this, [this] { flbFileListDblClick(); });
-    connect(cbTemplates_, &QListWidget::itemSelectionChanged, this, &TForm1::cbTemplatesChange);
+    connect(cbTemplates_, &QListWidget::itemSelectionChanged, this, &TForm1::TemplateWidgetSelectionChanged);
+    connect(cbTemplates_, &QListWidget::currentRowChanged, this, [this](int focused) { templates_->SetFocusedRow(focused); });
+    connect(btnTemplateNew, &QPushButton::clicked, this, &TForm1::btnTemplateNewClick);
+    connect(btnTemplateCopy_, &QPushButton::clicked, this, &TForm1::btnTemplateCopyClick);
+    connect(btnTemplateEdit_, &QPushButton::clicked, this, &TForm1::btnTemplateEditClick);
     connect(cbTemplates_, &QListWidget::itemDoubleClicked, this, [this] { btnConvertClick(); });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { AlignDivider(); });
 }
@@ -213,9 +376,9 @@ void TForm1::BuildMenus()
     miILInvert_ = input->addAction("&Invert selection", this, &TForm1::btnILInvertSelectionClick);
 
     QMenu* templates = menuBar()->addMenu("Templates");
-    templates->addAction("&New");
-    miTmpltCopy_ = templates->addAction("&Copy");
-    miTmpltEdit_ = templates->addAction("&Edit");
+    templates->addAction("&New", this, &TForm1::btnTemplateNewClick);
+    miTmpltCopy_ = templates->addAction("&Copy", this, &TForm1::btnTemplateCopyClick);
+    miTmpltEdit_ = templates->addAction("&Edit", this, &TForm1::btnTemplateEditClick);
     miTmpltDelete_ = templates->addAction("&Delete", this, &TForm1::btnTemplateDelClick);
     templates->addSeparator();
     miTmpltExport_ = templates->addAction("E&xport");
@@ -310,25 +473,27 @@ void TForm1::ApplyInputEnabling()
 
 void TForm1::flbFileListDblClick() { OutputNaming(true); }
 
-void TForm1::OutputNaming(bool /*reset*/)
+void TForm1::OutputNaming(bool reset)
 {
-    const bool inputs = SelectedCount(flbFileList_) > 0;
-    const bool templates = SelectedCount(cbTemplates_) > 0;
-    SetGenerateEnabled(inputs && templates, inputs);
-}
-
-void TForm1::SetGenerateEnabled(bool generate, bool exportEnabled)
-{
-    btnConvert_->setEnabled(generate);
-    miRunGenerate_->setEnabled(generate);
-    btnExport_->setEnabled(exportEnabled);
-    miRunExport_->setEnabled(exportEnabled);
-    miRun_->setEnabled(generate || exportEnabled);
+    OutputFileChange(*state_, templates_->FocusedRow(), reset);
 }
 
 bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modifiers)
 {
     const bool templates = list == cbTemplates_;
+    if (templates) {
+        bool used = false;
+        if (key == Qt::Key_Delete) {
+            used = true;
+            templates_->DeleteTemplates();
+            UpdateInputListExtent();
+        } else if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
+            used = true;
+            templates_->SelectAll();
+        }
+        flbFileListChange();
+        return used;
+    }
     bool used = false;
     bool changed = false;
     if (key == Qt::Key_Delete) {
@@ -356,8 +521,7 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
         changed = true;
         OutputNaming(false);
     }
-    if (templates && changed)
-        cbTemplatesChange();
+    (void)changed;
     flbFileListChange();
     return used;
 }
@@ -379,24 +543,92 @@ void TForm1::DropFiles(const QStringList& names)
 
 // ---- template list ----------------------------------------------------------
 
-void TForm1::cbTemplatesChange()
+void TForm1::cbTemplatesChange() { templates_->cbTemplatesChange(); }
+
+void TForm1::RefillTemplateList()
 {
-    const int count = cbTemplates_->count();
-    const int selected = SelectedCount(cbTemplates_);
-    const bool any = count > 0 && selected > 0;
-    for (QPushButton* b : {btnTemplateCopy_, btnTemplateEdit_, btnTemplateDel_})
-        b->setEnabled(any);
-    for (QAction* a : {miTmpltCopy_, miTmpltEdit_, miTmpltDelete_, miTmpltRemoveSelection_})
-        a->setEnabled(any);
-    miTmpltSelectAll_->setEnabled(count > 0 && selected < count);
-    miTmpltInvert_->setEnabled(count > 0);
-    miTmpltExport_->setEnabled(count > 0);
-    OutputNaming(false);
+    {
+        QSignalBlocker block(cbTemplates_);
+        cbTemplates_->clear();
+        for (int i = 0; i < templates_->Count(); ++i)
+            cbTemplates_->addItem(QString::fromLocal8Bit(templates_->Template(i).Name.c_str()));
+    }
+    SyncTemplateWidget();
 }
+
+void TForm1::SyncTemplateWidget()
+{
+    QSignalBlocker block(cbTemplates_);
+    for (int i = 0; i < cbTemplates_->count() && i < templates_->Count(); ++i)
+        cbTemplates_->item(i)->setSelected(templates_->Selected(i));
+    cbTemplates_->setCurrentRow(templates_->FocusedRow(), QItemSelectionModel::NoUpdate);
+}
+
+void TForm1::TemplateWidgetSelectionChanged()
+{
+    for (int i = 0; i < cbTemplates_->count() && i < templates_->Count(); ++i)
+        templates_->SetSelected(i, cbTemplates_->item(i)->isSelected());
+    if (cbTemplates_->currentRow() >= 0)
+        templates_->SetFocusedRow(cbTemplates_->currentRow());
+    templates_->cbTemplatesChange();
+}
+
+void TForm1::ApplyTemplateCommands()
+{
+    const TTemplateCommands& c = templates_->Commands();
+    btnTemplateCopy_->setEnabled(c.Copy);
+    miTmpltCopy_->setEnabled(c.Copy);
+    btnTemplateEdit_->setEnabled(c.Edit);
+    miTmpltEdit_->setEnabled(c.Edit);
+    btnTemplateDel_->setEnabled(c.Delete);
+    miTmpltDelete_->setEnabled(c.Delete);
+    miTmpltSelectAll_->setEnabled(c.SelectAll);
+    miTmpltRemoveSelection_->setEnabled(c.RemoveSelection);
+    miTmpltInvert_->setEnabled(c.InvertSelection);
+    miTmpltExport_->setEnabled(c.Export);
+}
+
+// The template editor comes with its own dialog; until then New, Copy and
+// Edit open nothing.
+void TForm1::btnTemplateNewClick() {}
+void TForm1::btnTemplateCopyClick() {}
+void TForm1::btnTemplateEditClick() {}
 
 // ---- commands ---------------------------------------------------------------
 
-void TForm1::btnILAddClick() {}
+QStringList TForm1::AddFileFilters()
+{
+    return {"Supported types (*.m3u;*.m3d;*.mp3) (*.m3u *.mp? *.m3d)", "MPEG Audio (*.mp?) (*.mp?)",
+            "WinAmp Playlist (*.m3u) (*.m3u)", "PLS Playlist (*.pls) (*.pls)",
+            "MPEG DataFiles (*.m3d) (*.m3d)", "All files (*.*) (*)"};
+}
+
+void TForm1::btnILAddClick()
+{
+    const QString start = QString::fromLocal8Bit(settings_.LastInputPath.c_str());
+    int filter = std::clamp(lastFileType_, 1, 6);
+    QString chosen;
+    if (fileDialog_) {
+        chosen = fileDialog_(start, filter);
+    } else {
+        QFileDialog dialog(this, "Add new file(s) to input list.", start);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setNameFilters(AddFileFilters());
+        dialog.selectNameFilter(AddFileFilters().at(filter - 1));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+        filter = static_cast<int>(AddFileFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    }
+    if (filter >= 1)
+        lastFileType_ = filter;
+    if (chosen.isEmpty())
+        return;
+    settings_.LastInputPath = Local8(QFileInfo(chosen).absolutePath()) + "/";
+    AddInputFile(chosen);
+    flbFileListChange();
+    UpdateInputListExtent();
+}
 void TForm1::btnAddDirClick() {}
 
 void TForm1::btnILRemoveClick() { ListKeyDown(flbFileList_, Qt::Key_Delete, Qt::NoModifier); }
@@ -421,42 +653,38 @@ void TForm1::btnILInvertSelectionClick()
     flbFileListChange();
 }
 
-void TForm1::miTmpltSelectAllClick()
-{
-    ListKeyDown(cbTemplates_, Qt::Key_A, Qt::ControlModifier);
-    cbTemplatesChange();
-}
-
-void TForm1::miTmpltRemoveSelectionClick()
-{
-    {
-        QSignalBlocker block(cbTemplates_);
-        cbTemplates_->clearSelection();
-    }
-    cbTemplatesChange();
-}
-
-void TForm1::miTmpltInvertClick()
-{
-    {
-        QSignalBlocker block(cbTemplates_);
-        for (int i = 0; i < cbTemplates_->count(); ++i)
-            cbTemplates_->item(i)->setSelected(!cbTemplates_->item(i)->isSelected());
-    }
-    cbTemplatesChange();
-}
+void TForm1::miTmpltSelectAllClick() { ListKeyDown(cbTemplates_, Qt::Key_A, Qt::ControlModifier); }
+void TForm1::miTmpltRemoveSelectionClick() { templates_->RemoveSelection(); }
+void TForm1::miTmpltInvertClick() { templates_->InvertSelection(); }
 
 void TForm1::btnTemplateDelClick() { ListKeyDown(cbTemplates_, Qt::Key_Delete, Qt::NoModifier); }
 
 void TForm1::btnConvertClick()
 {
     ++generateCount_;
-    if (generate_)
+    if (generate_) {
         generate_();
+        return;
+    }
+    TGenerateOptions options;
+    options.IgnoreErrors = settings_.IgnoreErrors;
+    options.ShowOutputFile = settings_.ShowOutputFile;
+    options.TextViewer = settings_.TextViewer;
+    options.UnknownArtistSubstitution = settings_.UnknownArtistSubstitution;
+    options.UnknownTitleSubstitution = settings_.UnknownTitleSubstitution;
+    options.ProgramFolder = settings_.ProgramFolder;
+    TGenerateHost host{*state_, *progress_, processes_, options};
+    RunGenerate(host, TGenerateSender::User);
+    flbFileListChange();
 }
 
-void TForm1::btnHelpClick() {}
-void TForm1::btnAboutClick() {}
+void TForm1::btnHelpClick() { ShowHelp(this, HelpTopic::Contents); }
+
+void TForm1::btnAboutClick()
+{
+    TAboutBox box(this);
+    box.exec();
+}
 
 // ---- drag and drop ----------------------------------------------------------
 
@@ -525,6 +753,9 @@ void TForm1::dropEvent(QDropEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // Control hints show only while ShowHints is on, in every window.
+    if (event->type() == QEvent::ToolTip && !settings_.ShowHints)
+        return true;
     if ((watched == flbFileList_ || watched == cbTemplates_) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "app/ListWidgets.h"
+#include "app/core/AppSettings.h"
+#include "app/dialogs/ProgressWindows.h"
+#include "templates/GenerateHost.h"
+#include "templates/TemplateListModel.h"
+#include "text/IniFile.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -30,6 +35,14 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The start-up steps: reads the settings file (its name and the program's
+    // folder come from the command line), restores the window, the templates,
+    // the input list and the user items. FormClose writes them back.
+    void FormCreate(const std::string& settingsFileName, const std::string& programFolder);
+    void FormClose();
+    const TAppSettings& Settings() const { return settings_; }
+    TTemplateListModel& Templates() { return *templates_; }
+
     // Input list.
     void AddInputEntry(const QString& name);
     void AddInputFile(const QString& name);
@@ -44,6 +57,9 @@ public:
 
     // Template list.
     void cbTemplatesChange();
+    void btnTemplateNewClick();
+    void btnTemplateCopyClick();
+    void btnTemplateEditClick();
 
     // Commands.
     void btnILAddClick();
@@ -71,9 +87,15 @@ public:
     QListWidget* TemplateList() const { return cbTemplates_; }
     QLineEdit* OutputFileField() const { return edOutputFile_; }
 
-    // Generate is wired by the generation run; until then it does nothing.
+    // Replaces the generation run (tests count the runs a drop starts).
     void SetGenerateHandler(std::function<void()> handler) { generate_ = std::move(handler); }
     void SetFolderHandler(std::function<void(const QString&)> handler) { openFolder_ = std::move(handler); }
+    // Replaces the add-file dialog: gets the starting folder and the filter
+    // number (from 1), returns the chosen file (empty: cancelled) and may
+    // change the filter number.
+    void SetFileDialog(std::function<QString(const QString&, int&)> dialog) { fileDialog_ = std::move(dialog); }
+    // The filters of the add-file dialog, in order.
+    static QStringList AddFileFilters();
     int GenerateCount() const { return generateCount_; }
 
 protected:
@@ -84,8 +106,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    class TWindowState;
+    void RefillTemplateList();
+    void SyncTemplateWidget();
+    void ApplyTemplateCommands();
+    void TemplateWidgetSelectionChanged();
+    void RestoreGeometry();
     void BuildControls();
     void BuildMenus();
     QPushButton* MakeButton(const char* objectName, const QString& text, const QString& hint);
@@ -93,7 +122,6 @@ private:
     bool OverGenerate(const QPointF& pos) const;
     void OutputNaming(bool reset);
     void ApplyInputEnabling();
-    void SetGenerateEnabled(bool generate, bool exportEnabled);
     int SelectedCount(const QListWidget* list) const;
 
     TDropRules dropRules_;
@@ -130,6 +158,17 @@ private:
     QAction* miTmpltInvert_ = nullptr;
     QAction* miRunGenerate_ = nullptr;
     QAction* miRunExport_ = nullptr;
+
+    std::unique_ptr<TBINIFile> ini_;
+    TAppSettings settings_;
+    std::unique_ptr<TTemplateListModel> templates_;
+    std::unique_ptr<TWindowState> state_;
+    std::unique_ptr<TQtProgressFactory> progress_;
+    TSpawnProcessStarter processes_;
+    bool formCreated_ = false;
+    bool closed_ = false;
+    int lastFileType_ = 0;
+    std::function<QString(const QString&, int&)> fileDialog_;
 
     int inputExtent_ = 0;
     int generateCount_ = 0;

@@ -44,6 +44,20 @@ void AddEntries(TForm1& w, int n)
     w.flbFileListChange();
 }
 
+// Fills the template store and selects every template.
+void AddTemplates(TForm1& w, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        auto record = std::make_unique<TemplateRecord>();
+        record->Name = name;
+        w.Templates().Store().Add(std::move(record));
+    }
+    w.Templates().RefreshTemplateList();
+    for (int i = 0; i < w.Templates().Count(); ++i)
+        w.Templates().SetSelected(i, true);
+    w.cbTemplatesChange();
+}
+
 void Select(QListWidget* list, std::initializer_list<int> rows)
 {
     for (int r : rows)
@@ -216,9 +230,7 @@ TEST_P(DragRules, AcceptOrRefuse)
     const DragCase& c = GetParam();
     TForm1 w;
     AddEntries(w, 2);
-    w.TemplateList()->addItem("Songs");
-    w.TemplateList()->item(0)->setSelected(true);
-    w.TemplateList()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    AddTemplates(w, {"Songs"});
     if (c.inputSelected)
         w.InputList()->item(0)->setSelected(true);
     w.flbFileListChange();
@@ -287,10 +299,8 @@ TEST(MainWindow, SplitterKeepsBothSidesAboveTheirMinimum)
 TEST(MainWindow, DeletingEveryTemplateDisablesCopyEditDel)
 {
     TForm1 w;
-    w.TemplateList()->addItems({"A", "B"});
-    w.TemplateList()->item(0)->setSelected(true);
-    w.TemplateList()->item(1)->setSelected(true);
-    w.cbTemplatesChange();
+    AddTemplates(w, {"A", "B"});
+    ASSERT_TRUE(w.TemplateList()->item(1)->isSelected());
     EXPECT_TRUE(Button(w, "btnTemplateEdit")->isEnabled());
     ScriptedMessages messages;
     messages.Answer(TMsgAnswer::Yes);

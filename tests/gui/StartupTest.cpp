@@ -1,0 +1,127 @@
+// Start-up and shutdown of the main window with a settings file, and the
+// single-instance check.
+#include "app/Main.h"
+#include "app/PrevInst.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "text/IniFile.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect Desktop() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+TEST(Startup, WithoutSettingsFileOpensCentredAtTheMinimumSize)
+{
+    TempDir dir;
+    TForm1 w;
+    w.FormCreate(dir.File("Tracklor.ini"), dir.Path().string() + "/");
+    EXPECT_EQ(w.width(), 636);
+    EXPECT_EQ(w.height(), 370);
+    const QRect d = Desktop();
+    EXPECT_EQ(w.x(), (d.x() + d.width() - 636) / 2);
+    EXPECT_EQ(w.y(), (d.y() + d.height() - 370) / 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.TemplateSideWidth(), 186);
+    EXPECT_EQ(w.windowTitle(), "Tracklore 4.23");
+}
+
+TEST(Startup, StoredWidth500OpensAt636WithTheLeftEdgeOf500)
+{
+    TempDir dir;
+    const std::string ini = dir.Write("Tracklor.ini", "[Window]\r\nMainWidth=500\r\nSeparation=100\r\n");
+    TForm1 w;
+    w.FormCreate(ini, dir.Path().string() + "/");
+    const QRect d = Desktop();
+    EXPECT_EQ(w.width(), 636);
+    EXPECT_EQ(w.x(), (d.x() + d.width() - 500) / 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.TemplateSideWidth(), 186);
+}
+
+TEST(Startup, InputListAndTemplatesSurviveARestart)
+{
+    TempDir dir;
+    const std::string ini = dir.File("Tracklor.ini");
+    const std::string folder = dir.Path().string() + "/";
+    {
+        TForm1 w;
+        w.FormCreate(ini, folder);
+        w.AddInputFile("/music/a.mp3");
+        w.AddInputFile("/music/b.mp3");
+        w.InputList()->item(1)->setSelected(true);
+        auto record = std::make_unique<TemplateRecord>();
+        record->Name = "Songs";
+        record->Extension = ".txt";
+        w.Templates().Store().Add(std::move(record));
+        w.Templates().RefreshTemplateList();
+        w.Templates().SetSelected(0, true);
+        w.cbTemplatesChange();
+        w.OutputFileField()->setText(QString::fromStdString(folder + "list.txt"));
+        w.close();
+    }
+    TForm1 again;
+    again.FormCreate(ini, folder);
+    EXPECT_EQ(again.InputEntries(), QStringList({"/music/a.mp3", "/music/b.mp3"}));
+    EXPECT_FALSE(again.InputList()->item(0)->isSelected());
+    EXPECT_TRUE(again.InputList()->item(1)->isSelected());
+    ASSERT_EQ(again.Templates().Count(), 1);
+    EXPECT_EQ(again.Templates().Template(0).Name, "Songs");
+    EXPECT_TRUE(again.Templates().Selected(0));
+    EXPECT_TRUE(again.TemplateList()->item(0)->isSelected());
+    EXPECT_EQ(again.OutputFileField()->text().toStdString(), folder + "list.txt");
+}
+
+TEST(Startup, MaximisedAtExitKeepsTheStoredGeometry)
+{
+    TempDir dir;
+    const std::string ini = dir.Write("Tracklor.ini", "[Window]\r\nMainLeft=10\r\nMainTop=20\r\nMainWidth=700\r\nMainHeight=400\r\n");
+    {
+        TForm1 w;
+        w.FormCreate(ini, dir.Path().string() + "/");
+        w.showMaximized();
+        QApplication::processEvents();
+        w.close();
+    }
+    TBINIFile file(ini);
+    EXPECT_EQ(file.ReadInteger("Window", "MainLeft", -1), 10);
+    EXPECT_EQ(file.ReadInteger("Window", "MainTop", -1), 20);
+    EXPECT_EQ(file.ReadInteger("Window", "MainWidth", -1), 700);
+    EXPECT_EQ(file.ReadInteger("Window", "MainHeight", -1), 400);
+}
+
+TEST(Startup, ReadOnlySettingsFileWarnsOnceAtExit)
+{
+    TempDir dir;
+    const std::string ini = dir.Write("Tracklor.ini", "[Window]\r\n");
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    ScriptedMessages messages;
+    TForm1 w;
+    w.FormCreate(ini, dir.Path().string() + "/");
+    w.AddInputFile("/music/a.mp3");
+    w.close();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error writing INI file. Changes will not be saved."});
+    EXPECT_EQ(ReadWholeFile(ini), "[Window]\r\n");
+}
+
+TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
+{
+    const QString name = "test-" + QUuid::createUuid().toString(QUuid::Id128);
+    TPrevInstance first(name);
+    ASSERT_FALSE(first.CheckPreviousInstance());
+    QSignalSpy raised(&first, &TPrevInstance::raiseRequested);
+    TPrevInstance second(name);
+    EXPECT_TRUE(second.CheckPreviousInstance());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() > 0; }, 3000));
+}
+
+} // namespace
