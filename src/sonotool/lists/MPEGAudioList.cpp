@@ -3,6 +3,7 @@
 #include "sonotool/audio/MPEGFrame.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -12,22 +13,18 @@ TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
     return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore, "Error opening file: " + fileName);
 }
 
-TMPEGAudio& TMPEGAudioList::NewRecord()
+std::unique_ptr<TMPEGAudio> TMPEGAudioList::NewRecord() const
 {
     auto record = std::make_unique<TMPEGAudio>();
     record->DefaultArtist = DefaultArtist;
     record->DefaultTitle = DefaultTitle;
     record->OnFileError = OnFileError;
-    items_.push_back(std::move(record));
-    return *items_.back();
+    return record;
 }
 
 int TMPEGAudioList::AddFile(const std::string& fileName)
 {
-    auto record = std::make_unique<TMPEGAudio>();
-    record->DefaultArtist = DefaultArtist;
-    record->DefaultTitle = DefaultTitle;
-    record->OnFileError = OnFileError;
+    std::unique_ptr<TMPEGAudio> record = NewRecord();
     record->SetFileName(fileName);
     const int read = record->Read();
     if (read != ReadDone)
@@ -43,7 +40,9 @@ int TMPEGAudioList::AddFile(const std::string& fileName)
 
 void TMPEGAudioList::AddRecord(const TMPEGAudioData& data)
 {
-    NewRecord().Data = data;
+    std::unique_ptr<TMPEGAudio> record = NewRecord();
+    record->Data = data;
+    items_.push_back(std::move(record));
 }
 
 bool TMPEGAudioList::RetryListFile(const std::string& fileName, int& result) const

@@ -114,7 +114,8 @@ public:
     void Sort();
 
 private:
-    TMPEGAudio& NewRecord();
+    // A record with the list's defaults and prompt.
+    std::unique_ptr<TMPEGAudio> NewRecord() const;
     // The list-file prompt: true when the read is to be tried again; else result gets -1 or -2.
     bool RetryListFile(const std::string& fileName, int& result) const;
 
