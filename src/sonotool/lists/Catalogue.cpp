@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -237,16 +238,14 @@ int TMPEGAudioList::SaveCatalogue(const std::string& fileName, const TCatalogueI
 
     const std::string name = AbsoluteFileName(fileName);
     const std::string folder = FolderOf(name);
+    // Records of 492 bytes behind any other file would make it unreadable.
+    std::error_code error;
+    if (options.Append && std::filesystem::exists(name, error) && !IsAppendableCatalogue(name))
+        return SaveFailed;
     TListFileWriter file;
     if (!file.Open(name, options.Append))
         return SaveFailed;
-    if (file.Appending()) {
-        // Records of 492 bytes behind any other file would make it unreadable.
-        if (!IsAppendableCatalogue(name)) {
-            file.Abort();
-            return SaveFailed;
-        }
-    } else {
+    if (!file.Appending()) {
         std::string head;
         head += '\x09';
         head += SignatureName;
