@@ -104,15 +104,35 @@ void TBufferedFile::Close()
     data_ = nullptr;
 }
 
+bool TBufferedFile::Holds(std::int64_t pos, std::size_t n) const
+{
+    return pos >= bufferStart_ &&
+           pos + static_cast<std::int64_t>(n) <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+}
+
+std::size_t TBufferedFile::ReadFully(std::int64_t pos, std::uint8_t* out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd_, out + got, n - got, pos + static_cast<std::int64_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
 void TBufferedFile::Load(std::int64_t pos, std::size_t n)
 {
-    if (pos >= bufferStart_ && pos + static_cast<std::int64_t>(n) <= bufferStart_ + static_cast<std::int64_t>(bufferLength_))
+    if (Holds(pos, n))
         return;
     if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
         throw TFileReadError{};
     const bool first = data_ == nullptr;
     const std::size_t want = std::max(n, first ? small_.size() : SearchLoad);
-    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), size_ - pos));
+    const auto length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(want), size_ - pos));
     if (length <= small_.size() && (first || data_ == small_.data())) {
         data_ = small_.data();
     } else {
@@ -120,18 +140,9 @@ void TBufferedFile::Load(std::int64_t pos, std::size_t n)
             large_.resize(std::max(length, SearchLoad));
         data_ = large_.data();
     }
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t r = ::pread(fd_, data_ + got, length - got, pos + static_cast<std::int64_t>(got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
     bufferStart_ = pos;
-    bufferLength_ = got;
-    if (got < n)
+    bufferLength_ = ReadFully(pos, data_, length);
+    if (bufferLength_ < n)
         throw TFileReadError{};
 }
 
@@ -139,20 +150,12 @@ void TBufferedFile::ReadAt(std::int64_t pos, void* out, std::size_t n)
 {
     if (n == 0)
         return;
-    // A small read away from the buffer (the tag at the end) goes straight to the file.
-    const bool inBuffer = pos >= bufferStart_ && pos + static_cast<std::int64_t>(n) <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-    if (!inBuffer && data_ != nullptr && n <= 512) {
-        if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
+    // A small read away from the buffer (the tag at the end) goes straight to
+    // the file and leaves the buffer as it is.
+    if (!Holds(pos, n) && data_ != nullptr && n <= 512) {
+        if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_ ||
+            ReadFully(pos, static_cast<std::uint8_t*>(out), n) < n)
             throw TFileReadError{};
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd_, static_cast<char*>(out) + got, n - got, pos + static_cast<std::int64_t>(got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                throw TFileReadError{};
-            got += static_cast<std::size_t>(r);
-        }
         return;
     }
     Load(pos, n);

@@ -42,8 +42,11 @@ public:
     std::int64_t FindSync(std::int64_t from, std::int64_t last);
 
 private:
-    // Makes the buffer hold [pos, pos + n) (n no more than the buffer's size).
+    bool Holds(std::int64_t pos, std::size_t n) const;
+    // Makes the buffer hold [pos, pos + n); throws when the file ends before.
     void Load(std::int64_t pos, std::size_t n);
+    // Reads up to n bytes at pos; returns how many there were.
+    std::size_t ReadFully(std::int64_t pos, std::uint8_t* out, std::size_t n);
 
     int fd_ = -1;
     std::int64_t size_ = 0;

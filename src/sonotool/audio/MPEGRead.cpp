@@ -87,8 +87,10 @@ public:
         fileDate_ = facts.FileDate;
         fileAttr_ = facts.FileAttr;
         volumeLabel_ = VolumeLabelOf(name).substr(0, 20);
-        // The record holds a signed 32-bit size; a larger file keeps the largest.
-        fileSize_ = static_cast<std::int32_t>(std::min<std::int64_t>(size_, std::numeric_limits<std::int32_t>::max()));
+        // The record holds a signed 32-bit size; a larger file is held at the
+        // largest such value (the search itself uses the true size).
+        constexpr std::int64_t MaxFileSize = std::numeric_limits<std::int32_t>::max();
+        fileSize_ = static_cast<std::int32_t>(std::min(size_, MaxFileSize));
         d_.FileDate = fileDate_;
         d_.FileAttr = fileAttr_;
         d_.VolumeLabel = volumeLabel_;
@@ -169,10 +171,12 @@ private:
             frames = BigEndian32(block + 4);
         if (frames == 0)
             throw TFileReadError{};
-        const std::uint64_t seconds = RoundedQuotient(std::uint64_t{static_cast<std::uint32_t>(SamplesPerFrame(d_.Layer, d_.Version))} * frames,
-                                                      static_cast<std::uint64_t>(d_.SampleRate));
+        // Both fields hold 16 bits: longer durations and frames are held at 65535.
+        const auto samples = static_cast<std::uint64_t>(SamplesPerFrame(d_.Layer, d_.Version)) * frames;
+        const std::uint64_t seconds = RoundedQuotient(samples, static_cast<std::uint64_t>(d_.SampleRate));
         d_.Duration = static_cast<std::uint16_t>(std::min<std::uint64_t>(seconds, MaxUInt16));
-        d_.FrameLength = static_cast<std::uint16_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(fileSize_) / frames, MaxUInt16));
+        const std::uint64_t average = static_cast<std::uint64_t>(fileSize_) / frames;
+        d_.FrameLength = static_cast<std::uint16_t>(std::min<std::uint64_t>(average, MaxUInt16));
     }
 
     void ReadTagBlock()

@@ -68,8 +68,8 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text)
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::vector<std::string_view> fields = SplitFields(text.substr(start, end - start));
         start = end + 1;
-        const auto dash = std::find(fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), FirstOptional)),
-                                    fields.end(), "-");
+        const auto optional = fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), FirstOptional));
+        const auto dash = std::find(optional, fields.end(), "-");
         if (fields.size() < FirstOptional || dash == fields.end() || dash + 1 == fields.end())
             continue;
         TMountEntry entry;
