@@ -23,7 +23,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -93,7 +92,11 @@ std::vector<const DemoSong*> ByArtistAlbumTrack()
     });
 }
 
-std::string Duration(int seconds) { return std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60); }
+// m:ss, as the DurationForm item gives it.
+std::string Duration(int seconds)
+{
+    return std::to_string(seconds / 60) + ":" + AlignRight(std::to_string(seconds % 60), 2, '0');
+}
 
 int TotalSeconds(const std::vector<const DemoSong*>& songs)
 {
