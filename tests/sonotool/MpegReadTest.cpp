@@ -478,7 +478,7 @@ TEST_F(ReadTest, SearchPaceCountsOnlyBytesShiftedIntoTheWord)
 
 namespace {
 
-TEST(FrameSyncScanTest, VectorAndPortableScansAgreeAtEveryBoundary)
+TEST(FrameSyncScanTest, EveryScanFindsTheFirstSyncAtEveryBoundary)
 {
     std::mt19937 random(7);
     for (std::size_t n : {0u, 1u, 31u, 32u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u}) {
@@ -489,8 +489,8 @@ TEST(FrameSyncScanTest, VectorAndPortableScansAgreeAtEveryBoundary)
         for (std::size_t i = 0; i + 1 < noise.size(); ++i)
             if (noise[i] == 0xFF)
                 noise[i + 1] &= 0x1F;
-        for (bool vector : {true, false})
-            EXPECT_EQ(FindFrameSync(noise.data(), n, vector), n) << n;
+        for (TSyncScan scan : {TSyncScan::Avx512, TSyncScan::Avx2, TSyncScan::Portable})
+            EXPECT_EQ(FindFrameSync(noise.data(), n, scan), n) << n;
 
         for (std::size_t at = 0; at < n; ++at) {
             std::vector<std::uint8_t> bytes = noise;
@@ -498,11 +498,11 @@ TEST(FrameSyncScanTest, VectorAndPortableScansAgreeAtEveryBoundary)
             bytes[at + 1] = 0xE0;  // the weakest second byte that counts
             if (at > 0 && bytes[at - 1] == 0xFF)
                 bytes[at - 1] = 0;  // no sync one byte earlier
-            for (bool vector : {true, false})
-                ASSERT_EQ(FindFrameSync(bytes.data(), n, vector), at) << "n " << n << " at " << at;
+            for (TSyncScan scan : {TSyncScan::Avx512, TSyncScan::Avx2, TSyncScan::Portable})
+                ASSERT_EQ(FindFrameSync(bytes.data(), n, scan), at) << "n " << n << " at " << at;
             bytes[at + 1] = 0xDF;  // one bit short
-            for (bool vector : {true, false})
-                ASSERT_EQ(FindFrameSync(bytes.data(), n, vector), n) << "n " << n << " at " << at;
+            for (TSyncScan scan : {TSyncScan::Avx512, TSyncScan::Avx2, TSyncScan::Portable})
+                ASSERT_EQ(FindFrameSync(bytes.data(), n, scan), n) << "n " << n << " at " << at;
         }
     }
 }
@@ -513,8 +513,8 @@ TEST(FrameSyncScanTest, SyncWhoseSecondByteIsPastTheRangeStillCounts)
     std::vector<std::uint8_t> bytes(200, 0);
     bytes[198] = 0xFF;
     bytes[199] = 0xFB;
-    for (bool vector : {true, false})
-        EXPECT_EQ(FindFrameSync(bytes.data(), 199, vector), 198u);
+    for (TSyncScan scan : {TSyncScan::Avx512, TSyncScan::Avx2, TSyncScan::Portable})
+        EXPECT_EQ(FindFrameSync(bytes.data(), 199, scan), 198u);
 }
 
 } // namespace

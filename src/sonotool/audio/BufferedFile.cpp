@@ -55,18 +55,38 @@ __attribute__((target("avx2"))) std::size_t FindSyncAvx2(const std::uint8_t* p, 
     }
     return FindSyncScalar(p, i, n);
 }
+
+// The same with 64-byte registers: the mask of hits gives the position at once.
+__attribute__((target("avx512f,avx512bw"))) std::size_t FindSyncAvx512(const std::uint8_t* p, std::size_t n)
+{
+    const __m512i ff = _mm512_set1_epi8(static_cast<char>(0xFF));
+    const __m512i high = _mm512_set1_epi8(static_cast<char>(SyncHigh));
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i first = _mm512_loadu_si512(p + i);
+        const __m512i second = _mm512_loadu_si512(p + i + 1);
+        const __mmask64 hits = _mm512_cmpeq_epi8_mask(first, ff) &
+                               _mm512_cmpeq_epi8_mask(_mm512_and_si512(second, high), high);
+        if (hits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(hits));
+    }
+    return FindSyncScalar(p, i, n);
+}
 #endif
 
 } // namespace
 
-std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, bool vector)
+std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, TSyncScan scan)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (vector && avx2)
+    if (avx512 && (scan == TSyncScan::Best || scan == TSyncScan::Avx512))
+        return FindSyncAvx512(p, n);
+    if (avx2 && (scan == TSyncScan::Best || scan == TSyncScan::Avx2))
         return FindSyncAvx2(p, n);
 #endif
-    static_cast<void>(vector);
+    static_cast<void>(scan);
     return FindSyncScalar(p, 0, n);
 }
 

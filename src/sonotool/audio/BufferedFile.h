@@ -13,10 +13,13 @@ struct stat;
 
 struct TFileReadError {};
 
+// How FindFrameSync scans: the fastest way the processor offers, or one
+// given way (a way it does not offer falls back to Portable).
+enum class TSyncScan { Best, Avx512, Avx2, Portable };
+
 // The first i in [0, n) where a frame sync begins at p[i] (0xFF, then a byte
 // with its top three bits set); n when there is none. p[n] must be readable.
-// vector = false takes the portable path that the vector path falls back to.
-std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, bool vector = true);
+std::size_t FindFrameSync(const std::uint8_t* p, std::size_t n, TSyncScan scan = TSyncScan::Best);
 
 class TBufferedFile {
 public:
