@@ -126,16 +126,26 @@ TMPEGAudioData FromBytes(const std::uint8_t* bytes)
 
 TMPEGAudio::TMPEGAudio() : OnFileError(DefaultFileErrorPrompt) {}
 
+namespace {
+TMPEGAudioData ClearedRecord()
+{
+    TMPEGAudioData d;
+    d.TagId = "BAD";
+    d.Title = "[notag]";
+    d.Artist = "[notag]";
+    d.Album = "[notag]";
+    d.Year = "    ";
+    d.Comment = "[notag]";
+    d.Genre = 255;
+    return d;
+}
+} // namespace
+
 void TMPEGAudio::Clear()
 {
-    Data = TMPEGAudioData();
-    Data.TagId = "BAD";
-    Data.Title = "[notag]";
-    Data.Artist = "[notag]";
-    Data.Album = "[notag]";
-    Data.Year = "    ";
-    Data.Comment = "[notag]";
-    Data.Genre = 255;
+    // Read clears a record at least once per file: copy a ready one.
+    static const TMPEGAudioData cleared = ClearedRecord();
+    Data = cleared;
 }
 
 void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }

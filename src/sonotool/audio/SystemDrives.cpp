@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -122,10 +123,13 @@ private:
     // is looked at no more than every 100 ms.
     void Refresh()
     {
-        const auto now = std::chrono::steady_clock::now();
-        if (fd_ >= 0 && now - checked_ < std::chrono::milliseconds(100))
+        // The coarse clock is enough here and costs far less than the exact one.
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const std::int64_t nowMs = std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+        if (fd_ >= 0 && nowMs - checkedMs_ < 100)
             return;
-        checked_ = now;
+        checkedMs_ = nowMs;
         if (fd_ < 0) {
             fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
@@ -152,7 +156,7 @@ private:
     }
 
     int fd_ = -1;
-    std::chrono::steady_clock::time_point checked_;
+    std::int64_t checkedMs_ = 0;
     std::map<std::string, TMount> mounts_;
     std::vector<std::string> roots_;
 };
