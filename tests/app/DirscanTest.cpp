@@ -216,6 +216,22 @@ TEST_F(ScanTree, SubfolderGoneBeforeItsTurnIsSkipped)
     EXPECT_EQ(found, Full({".hidden.mp3", "a.mp3", "b.mp3", "z.MP3", "x.mp3/inner.mp3"}));
 }
 
+TEST_F(ScanTree, SubfolderSwappedForALinkIsNotEntered)
+{
+    TempDir other;
+    other.Write("elsewhere.mp3", "data");
+    std::vector<std::string> found;
+    ScanFolder(Root(), "*.mp?", true, [&](const std::string& folder, const TDirEntry& entry) {
+        if (found.empty()) {
+            fs::remove_all(dir.Path() / "sub");
+            fs::create_directory_symlink(other.Path(), dir.Path() / "sub");
+        }
+        found.push_back(folder + entry.Name);
+        return true;
+    });
+    EXPECT_EQ(found, Full({".hidden.mp3", "a.mp3", "b.mp3", "z.MP3", "x.mp3/inner.mp3"}));
+}
+
 TEST(ScanFolderCallback, EmptyCallbackIsHarmless)
 {
     TempDir dir;

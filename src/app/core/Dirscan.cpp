@@ -92,9 +92,10 @@ public:
         const std::size_t length = folder_.size();
         for (const Listed& sub : listing.Folders) {
             folder_ += sub.Name;
-            folder_ += '/';
-            // O_NOFOLLOW: a folder swapped for a link since the listing is not entered.
+            // O_NOFOLLOW keeps out a folder swapped for a link since the
+            // listing; it needs the name without its trailing '/'.
             const int subFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            folder_ += '/';
             const bool goOn = subFd < 0 || Walk(subFd);
             folder_.resize(length);
             if (!goOn)
