@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
+#include "app/core/BatchRun.h"
 #include "app/core/HelpText.h"
 #include "app/core/InputList.h"
 #include "app/core/UserMacros.h"
 #include "app/dialogs/About.h"
 #include "app/dialogs/Help.h"
+#include "app/dialogs/frmFlder.h"
 #include "sonotool/Messages.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "templates/Generate.h"
@@ -530,8 +532,7 @@ void TForm1::DropFiles(const QStringList& names)
 {
     for (const QString& name : names) {
         if (QFileInfo(name).isDir()) {
-            if (openFolder_)
-                openFolder_(name);
+            OpenFolderDialog(name);
         } else {
             AddInputFile(name);
         }
@@ -629,7 +630,22 @@ void TForm1::btnILAddClick()
     flbFileListChange();
     UpdateInputListExtent();
 }
-void TForm1::btnAddDirClick() {}
+void TForm1::btnAddDirClick() { OpenFolderDialog(QString::fromLocal8Bit(settings_.LastInputPath.c_str())); }
+
+void TForm1::OpenFolderDialog(const QString& folder)
+{
+    if (openFolder_) {
+        openFolder_(folder);
+    } else {
+        TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
+            AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+        });
+        dialog.SetFolder(Local8(folder));
+        dialog.exec();
+    }
+    flbFileListChange();
+    UpdateInputListExtent();
+}
 
 void TForm1::btnILRemoveClick() { ListKeyDown(flbFileList_, Qt::Key_Delete, Qt::NoModifier); }
 void TForm1::btnILSelectAllClick() { ListKeyDown(flbFileList_, Qt::Key_A, Qt::ControlModifier); }
@@ -666,14 +682,7 @@ void TForm1::btnConvertClick()
         generate_();
         return;
     }
-    TGenerateOptions options;
-    options.IgnoreErrors = settings_.IgnoreErrors;
-    options.ShowOutputFile = settings_.ShowOutputFile;
-    options.TextViewer = settings_.TextViewer;
-    options.UnknownArtistSubstitution = settings_.UnknownArtistSubstitution;
-    options.UnknownTitleSubstitution = settings_.UnknownTitleSubstitution;
-    options.ProgramFolder = settings_.ProgramFolder;
-    TGenerateHost host{*state_, *progress_, processes_, options};
+    TGenerateHost host{*state_, *progress_, processes_, GenerateOptionsOf(settings_)};
     RunGenerate(host, TGenerateSender::User);
     flbFileListChange();
 }

@@ -89,6 +89,7 @@ public:
 
     // Replaces the generation run (tests count the runs a drop starts).
     void SetGenerateHandler(std::function<void()> handler) { generate_ = std::move(handler); }
+    // Replaces the insert-files-from-folder dialog (tests record the folders).
     void SetFolderHandler(std::function<void(const QString&)> handler) { openFolder_ = std::move(handler); }
     // Replaces the add-file dialog: gets the starting folder and the filter
     // number (from 1), returns the chosen file (empty: cancelled) and may
@@ -115,6 +116,8 @@ private:
     void ApplyTemplateCommands();
     void TemplateWidgetSelectionChanged();
     void RestoreGeometry();
+    // The insert-files-from-folder dialog, preset to folder.
+    void OpenFolderDialog(const QString& folder);
     void BuildControls();
     void BuildMenus();
     QPushButton* MakeButton(const char* objectName, const QString& text, const QString& hint);

@@ -9,6 +9,19 @@
 #include "templates/TemplateListModel.h"
 #include "text/IniFile.h"
 
+TGenerateOptions GenerateOptionsOf(const TAppSettings& settings)
+{
+    TGenerateOptions options;
+    options.IgnoreErrors = settings.IgnoreErrors;
+    options.ShowOutputFile = settings.ShowOutputFile;
+    options.TextViewer = settings.TextViewer;
+    options.UnknownArtistSubstitution = settings.UnknownArtistSubstitution;
+    options.UnknownTitleSubstitution = settings.UnknownTitleSubstitution;
+    options.ProgramFolder = settings.ProgramFolder;
+    options.Batch = settings.BatchGenerate;
+    return options;
+}
+
 int RunBatchGeneration(const std::string& settingsFileName, const std::string& programFolder,
                        TProcessStarter& processes)
 {
@@ -42,13 +55,6 @@ int RunBatchGeneration(const std::string& settingsFileName, const std::string& p
         return LoadInputList(inputs, list, ignoreErrors, reading);
     };
 
-    TGenerateOptions options;
-    options.IgnoreErrors = settings.IgnoreErrors;
-    options.ShowOutputFile = settings.ShowOutputFile;
-    options.TextViewer = settings.TextViewer;
-    options.UnknownArtistSubstitution = settings.UnknownArtistSubstitution;
-    options.UnknownTitleSubstitution = settings.UnknownTitleSubstitution;
-    options.ProgramFolder = settings.ProgramFolder;
-    TGenerateHost host{window, SilentProgress(), processes, options};
+    TGenerateHost host{window, SilentProgress(), processes, GenerateOptionsOf(settings)};
     return BatchGenerateRun(host);
 }

@@ -7,6 +7,11 @@
 
 #include <string>
 
+struct TAppSettings;
+
+// The options of a generation run, as the settings give them.
+TGenerateOptions GenerateOptionsOf(const TAppSettings& settings);
+
 // Runs Generate for the templates and input entries selected at the last exit
 // of the program whose settings file is settingsFileName. Expects the
 // built-in items registered (RegisterBuiltInMacros). No text viewer is
