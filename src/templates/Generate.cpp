@@ -4,6 +4,7 @@
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/CompiledStyle.h"
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentFile.h"
@@ -43,9 +44,11 @@ private:
     void MakeDocument(int row);
     void SortFor(const TemplateRecord& tmplt);
     void ComputeGroupKeys(const TemplateRecord& tmplt);
+    std::string_view Key(int i) const;
     void BodyPass(const TemplateRecord& tmplt);
     void LookAhead(int j);
     void AppendStyle(const std::string& style);
+    void AppendStyle(TCompiledStyle& style);
     void AppendFile(const std::string& path, const char* kind);
     std::string WrapperPath(const std::string& file);
     void WriteDocument();
@@ -57,8 +60,16 @@ private:
     TListMacroContext context_;
     std::unique_ptr<TConvertProgress> converting_;
     std::vector<std::string> lines_;
-    // The group key of every record in list order, for the present document.
-    std::vector<std::string> keys_;
+    std::string line_; // a line being expanded, copied to lines_ at its size
+    // The group keys of the present document in list order, one after the
+    // other, and where each ends.
+    std::string keyText_;
+    std::vector<std::size_t> keyEnds_;
+    // The styles written for every record or group, resolved once per
+    // document (user macros and rebinds may change the registry between runs).
+    TCompiledStyle groupHeader_;
+    TCompiledStyle body_;
+    TCompiledStyle groupFooter_;
     bool abort_ = false;
 };
 
@@ -162,6 +173,10 @@ void TGenerationRun::MakeDocument(int row)
     converting_->SetOutputFile(context_.OutputDoc);
 
     lines_.clear();
+    lines_.reserve(static_cast<std::size_t>(list_.Count()) + 8);
+    groupHeader_ = TCompiledStyle::ForRun(tmplt.GroupHeaderStyle);
+    body_ = TCompiledStyle::ForRun(tmplt.BodyStyle);
+    groupFooter_ = TCompiledStyle::ForRun(tmplt.GroupFooterStyle);
     const std::string headerPath = WrapperPath(tmplt.HeaderFile);
     const std::string footerPath = WrapperPath(tmplt.FooterFile);
 
@@ -171,7 +186,7 @@ void TGenerationRun::MakeDocument(int row)
     }
     BodyPass(tmplt);
     if (tmplt.GroupData)
-        AppendStyle(tmplt.GroupFooterStyle);
+        AppendStyle(groupFooter_);
     if (tmplt.IncludeHeaderAndFooter && !abort_) {
         AppendStyle(tmplt.FooterStyle);
         AppendFile(footerPath, "footer");
@@ -215,12 +230,18 @@ void TGenerationRun::SortFor(const TemplateRecord& tmplt)
 void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
 {
     const int count = list_.Count();
-    keys_.assign(static_cast<std::size_t>(count), std::string());
-    context_.GroupCount = 0;
-    std::string previous(NoKey);
+    TCompiledStyle style = TCompiledStyle::ForRecord(tmplt.GroupDataStyle);
+    keyText_.clear();
+    keyEnds_.clear();
+    keyEnds_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        std::string& key = keys_[static_cast<std::size_t>(i)];
-        key = MacroDefinitions.ExpandText(tmplt.GroupDataStyle, list_.Items(i));
+        style.AppendText(keyText_, list_.Items(i));
+        keyEnds_.push_back(keyText_.size());
+    }
+    context_.GroupCount = 0;
+    std::string_view previous = NoKey;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view key = Key(i);
         if (key != previous) {
             ++context_.GroupCount;
             if (!key.empty())
@@ -229,10 +250,16 @@ void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
     }
 }
 
+std::string_view TGenerationRun::Key(int i) const
+{
+    const std::size_t start = i == 0 ? 0 : keyEnds_[static_cast<std::size_t>(i - 1)];
+    return std::string_view(keyText_).substr(start, keyEnds_[static_cast<std::size_t>(i)] - start);
+}
+
 void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
 {
     const int count = list_.Count();
-    std::string previous(NoKey);
+    std::string_view previous = NoKey;
     bool groupOpen = false;
     for (int j = 0; j < count; ++j) {
         if (abort_ || converting_->Cancelled()) {
@@ -248,18 +275,18 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         converting_->Repaint();
 
         if (tmplt.GroupData) {
-            const std::string& key = keys_[static_cast<std::size_t>(j)];
+            const std::string_view key = Key(j);
             if (key != previous) {
                 // CurrentFile is already the new group's first record while the
                 // group values are still those of the group that ends.
                 if (groupOpen)
-                    AppendStyle(tmplt.GroupFooterStyle);
+                    AppendStyle(groupFooter_);
                 groupOpen = true;
                 previous = key;
                 ++context_.GroupNo;
                 context_.GroupFileNo = 0;
                 LookAhead(j);
-                AppendStyle(tmplt.GroupHeaderStyle);
+                AppendStyle(groupHeader_);
             }
             if (previous.empty())
                 previous = NoKey;
@@ -267,7 +294,7 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
 
         ++context_.FileNo;
         ++context_.GroupFileNo;
-        AppendStyle(tmplt.BodyStyle);
+        AppendStyle(body_);
     }
 }
 
@@ -275,14 +302,14 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
 // whose key equals j's. An empty key makes a group of one record.
 void TGenerationRun::LookAhead(int j)
 {
-    const std::string& key = keys_[static_cast<std::size_t>(j)];
+    const std::string_view key = Key(j);
     context_.GroupFileCount = 0;
     context_.GroupDuration = 0;
     context_.GroupLength = 0;
     const int count = list_.Count();
     while (j + context_.GroupFileCount < count) {
         const int next = j + context_.GroupFileCount;
-        if (keys_[static_cast<std::size_t>(next)] != key)
+        if (Key(next) != key)
             break;
         const TMPEGAudio& record = list_.Items(next);
         context_.GroupDuration += record.Data.Duration;
@@ -293,10 +320,23 @@ void TGenerationRun::LookAhead(int j)
     }
 }
 
+// Each line is built in one reused buffer and stored at its exact size.
 void TGenerationRun::AppendStyle(const std::string& style)
 {
-    if (!style.empty())
-        AppendRunText(lines_.emplace_back(), style, context_);
+    if (style.empty())
+        return;
+    line_.clear();
+    AppendRunText(line_, style, context_);
+    lines_.push_back(line_);
+}
+
+void TGenerationRun::AppendStyle(TCompiledStyle& style)
+{
+    if (style.Empty())
+        return;
+    line_.clear();
+    style.AppendRunText(line_, context_);
+    lines_.push_back(line_);
 }
 
 std::string TGenerationRun::WrapperPath(const std::string& file)

@@ -1,6 +1,7 @@
 // Sorting an audio list by the expansion of a style.
 #include "sonotool/lists/MPEGAudioList.h"
 
+#include "sonotool/macros/CompiledStyle.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <bit>
@@ -28,10 +29,10 @@ public:
         text_.reserve(records * 64);
     }
     // Appends the expansion of style for the record as its key.
-    void Add(std::string_view style, const TMPEGAudio& record, int index)
+    void Add(TCompiledStyle& style, const TMPEGAudio& record, int index)
     {
         const size_t offset = text_.size();
-        MacroDefinitions.AppendText(text_, style, record);
+        style.AppendText(text_, record);
         const std::string_view key = std::string_view(text_).substr(offset);
         keys_.push_back({BigEndian(key, 0), BigEndian(key, 8), static_cast<uint32_t>(offset),
                          static_cast<uint32_t>(key.size()), index});
@@ -138,11 +139,12 @@ void TMPEGAudioList::Sort()
     if (SortMode == 0 || SortStyle.find(TMacroDefinitions::ItemDelimiter) == std::string::npos || items_.empty())
         return;
     // Each record's key once: the expansion of a record gives the same text
-    // at every comparison.
+    // at every comparison. The style is resolved once for all records.
+    TCompiledStyle style = TCompiledStyle::ForRecord(SortStyle);
     TKeyTable table;
     table.Reserve(items_.size());
     for (size_t i = 0; i < items_.size(); ++i)
-        table.Add(SortStyle, *items_[i], static_cast<int>(i));
+        table.Add(style, *items_[i], static_cast<int>(i));
 
     QuickSortKeys(table, SortDescending ? -1 : 1, OnSortProgress);
 

@@ -72,6 +72,38 @@ inline char FirstUpper(std::string_view field)
 inline bool IsAlignLetter(char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'T'; }
 inline bool IsCapsLetter(char c) { return c == 'N' || c == 'U' || c == 'L' || c == 'C' || c == 'F'; }
 
+// How an item's value is shaped: the options of fields 2 to 5 over the
+// item's defaults.
+struct TItemShape {
+    int Length = -1;  // -1: not fitted
+    char Align = 'L';
+    char Pad = ' ';
+    char Caps = 'N';
+};
+// Reads fields 2 to 5, each trimmed by trim: an alignment letter brings its
+// length field (a length of 0 or a missing alignment means defaultLength), a
+// capitalisation letter replaces defaultCaps.
+template <class Trim>
+TItemShape ReadItemShape(const TItemFields& fields, int defaultLength, char defaultAlign, char defaultCaps,
+                         Trim trim)
+{
+    TItemShape shape;
+    shape.Length = ParseItemLength(trim(fields.Field[2]));
+    shape.Align = FirstUpper(trim(fields.Field[1]));
+    if (!IsAlignLetter(shape.Align)) {
+        shape.Align = defaultAlign;
+        shape.Length = 0;
+    }
+    if (shape.Length == 0)
+        shape.Length = defaultLength;
+    const std::string_view padField = trim(fields.Field[3]);
+    shape.Pad = padField.empty() ? ' ' : padField.front();
+    shape.Caps = FirstUpper(trim(fields.Field[4]));
+    if (!IsCapsLetter(shape.Caps))
+        shape.Caps = defaultCaps;
+    return shape;
+}
+
 // Applies capitalisation letter U, L, C (words, WordDelimiters) or F in place;
 // any other letter leaves the text as it is.
 void Capitalize(char* text, std::size_t length, char capitalization);

@@ -158,17 +158,10 @@ void AssignListValue(std::string& v, TListValue value, const TListMacroContext& 
     }
 }
 
-void AppendRunItem(std::string& out, std::string_view item, const TListMacroContext& context,
-                   const TMacroDefinitions& definitions)
+// The run-context value of an item that the file-level expansion leaves as
+// written: a list- or group-level value, or the name itself.
+void AppendListItem(std::string& out, const TItemFields& fields, const TListMacroContext& context)
 {
-    // The file-level value wins whenever it differs from the item as written.
-    const std::size_t mark = out.size();
-    if (definitions.AppendItem(out, item, CurrentRecord(context))
-        && std::string_view(out).substr(mark) != item)
-        return;
-    out.resize(mark);
-
-    const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
     thread_local std::string value;
     int defaultLength = 0;
     char defaultAlign = 'L';
@@ -182,21 +175,47 @@ void AppendRunItem(std::string& out, std::string_view item, const TListMacroCont
         defaultLength = static_cast<int>(fields.Field[0].size());
     }
 
-    int length = ParseItemLength(TrimSpacesView(fields.Field[2]));
-    char align = FirstUpper(TrimSpacesView(fields.Field[1]));
-    if (!IsAlignLetter(align)) {
-        align = defaultAlign;
-        length = 0;
-    }
-    const std::string_view padField = TrimSpacesView(fields.Field[3]);
-    const char pad = padField.empty() ? ' ' : padField.front();
-    // The capitalisation field is not read: list values and names keep their case.
-    if (length == 0)
-        length = defaultLength;
-    AppendFitted(out, TrimSpacesView(value), length, align, pad);
+    // No capitalisation: list values and names keep their case.
+    const TItemShape shape = ReadItemShape(fields, defaultLength, defaultAlign, 'N', TrimSpacesView);
+    AppendFitted(out, TrimSpacesView(value), shape.Length, shape.Align, shape.Pad);
+}
+
+void AppendRunItem(std::string& out, std::string_view item, const TListMacroContext& context,
+                   const TMacroDefinitions& definitions)
+{
+    // The file-level value wins whenever it differs from the item as written.
+    const std::size_t mark = out.size();
+    if (definitions.AppendItem(out, item, CurrentRecord(context))
+        && std::string_view(out).substr(mark) != item)
+        return;
+    out.resize(mark);
+    AppendListItem(out, SplitItemFields(item.substr(1, item.size() - 2)), context);
 }
 
 } // namespace
+
+TListItemForm ListItemForm(std::string_view item)
+{
+    TListItemForm form;
+    if (item.size() < 2)
+        return form;
+    const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
+    if (const TListValueRow* row = FindListValue(TrimSpacesView(fields.Field[0]))) {
+        form.Value = static_cast<int>(row - ListValueRows);
+        form.Shape = ReadItemShape(fields, row->length, row->align, 'N', TrimSpacesView);
+    } else {
+        // A name that stands for itself gives the same text in every run.
+        AppendListItem(form.Text, fields, TListMacroContext{});
+    }
+    return form;
+}
+
+void AppendListValue(std::string& out, const TListItemForm& form, const TListMacroContext& context)
+{
+    thread_local std::string value;
+    AssignListValue(value, ListValueRows[form.Value].value, context);
+    AppendFitted(out, TrimSpacesView(value), form.Shape.Length, form.Shape.Align, form.Shape.Pad);
+}
 
 void AppendRunText(std::string& out, std::string_view style, const TListMacroContext& context,
                    const TMacroDefinitions& definitions)

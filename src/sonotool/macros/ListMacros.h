@@ -3,6 +3,7 @@
 // counts, sums, the output document and the template name).
 #pragma once
 
+#include "sonotool/macros/ItemOptions.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <cstdint>
@@ -42,3 +43,16 @@ void AppendRunText(std::string& out, std::string_view style, const TListMacroCon
 // The value of one item, given with both delimiters.
 std::string ExpandRunItem(std::string_view item, const TListMacroContext& context,
                           const TMacroDefinitions& definitions = MacroDefinitions);
+
+// How the run-context expansion gives an item (with both delimiters) that the
+// file-level expansion leaves as written, worked out once for compiled
+// styles: a list- or group-level value (Value >= 0) fitted by Shape, or else
+// a fixed Text (a name that stands for itself).
+struct TListItemForm {
+    int Value = -1;
+    TItemShape Shape;
+    std::string Text;
+};
+TListItemForm ListItemForm(std::string_view item);
+// Appends the fitted value of a form with Value >= 0 for the context.
+void AppendListValue(std::string& out, const TListItemForm& form, const TListMacroContext& context);

@@ -283,24 +283,22 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     }
     }
 
-    int length = ParseItemLength(TrimValueView(fields.Field[2]));
-    char align = FirstUpper(TrimValueView(fields.Field[1]));
-    if (!IsAlignLetter(align)) {
-        align = defaultAlign;
-        length = 0;
-    }
-    const std::string_view padField = TrimValueView(fields.Field[3]);
-    const char pad = padField.empty() ? ' ' : padField.front();
-    char caps = FirstUpper(TrimValueView(fields.Field[4]));
-    if (!IsCapsLetter(caps))
-        caps = defaultCaps;
-
-    if (caps != 'N')
-        Capitalize(value.data(), value.size(), caps);
-    if (length == 0)
-        length = defaultLength;
-    AppendFitted(out, value, length, align, pad);
+    const TItemShape shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView);
+    if (shape.Caps != 'N')
+        Capitalize(value.data(), value.size(), shape.Caps);
+    AppendFitted(out, value, shape.Length, shape.Align, shape.Pad);
     return true;
+}
+
+int TMacroDefinitions::ItemDefinition(std::string_view item) const
+{
+    if (item.size() < 2)
+        return -1;
+    const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
+    const std::string_view name = TrimValueView(fields.Field[0]);
+    if (name.empty() || OwnItemOf(name) != TOwnItem::None)
+        return -1;
+    return FindMacro(name);
 }
 
 bool CheckItemSyntax(std::string_view style)

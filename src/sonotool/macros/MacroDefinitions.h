@@ -104,6 +104,11 @@ public:
     // definition, or a list-level one).
     bool AppendItem(std::string& out, std::string_view item, const TMPEGAudio& record) const;
     void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const;
+    // The position of the definition that gives an item (with both
+    // delimiters) its value; -1 when the expander gives the value itself (the
+    // percent-sign, character, new-line, soft new-line and tab items) or no
+    // definition carries the name.
+    int ItemDefinition(std::string_view item) const;
 
 private:
     // Name index: open addressing over a power-of-two table, keyed by the

@@ -1,0 +1,76 @@
+// A style resolved once for many records. Scanning a style, looking up its
+// item names and reading their options cost more than most values do, and a
+// document repeats the same styles for thousands of records; a compiled style
+// does that work once and then only evaluates and fits the values. Its
+// expansions give exactly the text of the plain ones (ExpandText,
+// ExpandRunText) for the same registry.
+//
+// A compiled style points into the registry it was made from: compile anew
+// whenever definitions may have been added or rebound (once per sort or per
+// document, never kept from one run to the next).
+#pragma once
+
+#include "sonotool/macros/ItemOptions.h"
+#include "sonotool/macros/ListMacros.h"
+#include "sonotool/macros/MacroDefinitions.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCompiledStyle {
+public:
+    TCompiledStyle() = default;
+
+    // For the file-level expansion: AppendText gives what
+    // definitions.AppendText gives.
+    static TCompiledStyle ForRecord(std::string_view style, const TMacroDefinitions& definitions = MacroDefinitions);
+    // For the run-context expansion: AppendRunText gives what ::AppendRunText
+    // gives.
+    static TCompiledStyle ForRun(std::string_view style, const TMacroDefinitions& definitions = MacroDefinitions);
+
+    // Append the expansion to out. Each is meant for a style compiled by the
+    // factory of the same expansion.
+    void AppendText(std::string& out, const TMPEGAudio& record);
+    void AppendRunText(std::string& out, const TListMacroContext& context);
+
+    // True when compiled from the empty style (which callers skip, while a
+    // style that expands to nothing still counts).
+    bool Empty() const { return empty_; }
+
+private:
+    enum class TSegmentKind : std::uint8_t {
+        Text,      // fixed text: literal text, and every item whose value never changes
+        Value,     // a file or system definition: its evaluator, trimmed, shaped
+        Item,      // resolved the plain way at each expansion (composites, user macros)
+        ListValue, // a list- or group-level value of the run context
+    };
+    struct TSegment {
+        TSegmentKind Kind = TSegmentKind::Text;
+        std::uint32_t Offset = 0; // Text: the text; Value, Item: the item as written
+        std::uint32_t Size = 0;
+        const TMacroEvaluator* Evaluator = nullptr; // Value
+        TItemShape Shape;                           // Value
+        // Run-context expansion of a Value or Item segment: what the item
+        // gives when its file-level value equals the item as written (the
+        // position in lists_), or -1.
+        int ListForm = -1;
+    };
+
+    TCompiledStyle(std::string_view style, const TMacroDefinitions& definitions, bool run);
+    void AddText(std::string_view text);
+    void AddItem(std::string_view item, bool run);
+    std::string_view TextOf(const TSegment& segment) const { return {text_.data() + segment.Offset, segment.Size}; }
+    // Appends the segment's file-level value; false when the item has none of
+    // its own (an Item segment the registry leaves as written).
+    bool AppendFileValue(std::string& out, const TSegment& segment, const TMPEGAudio& record);
+    void AppendListForm(std::string& out, const TListItemForm& form, const TListMacroContext& context) const;
+
+    const TMacroDefinitions* definitions_ = nullptr;
+    std::vector<TSegment> segments_;
+    std::vector<TListItemForm> lists_;
+    std::string text_;  // literal texts and items as written, referred to by offset
+    std::string value_; // one value at a time, reused
+    bool empty_ = true;
+};
