@@ -4,7 +4,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -13,10 +12,12 @@ namespace {
 // carries the user's id for systems without one.
 QString LockPath(const QString& name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + "/tracklore-" + name + ".lock";
+    // The user's runtime folder; without one (a batch run as root, say) the
+    // temporary folder, with the user's id in the name.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return runtime + "/tracklore-" + name + ".lock";
+    return QDir::tempPath() + "/tracklore-" + name + "-" + QString::number(getuid()) + ".lock";
 }
 
 QString SocketName(const QString& name)
