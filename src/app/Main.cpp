@@ -47,6 +47,20 @@ public:
     }
 };
 
+// Buttons as wide as their text: the style's minimum width of 80 pixels would
+// not let the six input-list buttons fit beside the smallest input side.
+class TCompactButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        size.setWidth(fontMetrics().horizontalAdvance(text().remove('&')) + 14);
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 std::string Local8(const QString& text)
 {
     QByteArray bytes = text.toLocal8Bit();
@@ -229,7 +243,7 @@ TForm1::~TForm1() = default;
 
 QPushButton* TForm1::MakeButton(const char* objectName, const QString& text, const QString& hint)
 {
-    auto* button = new QPushButton(text);
+    auto* button = new TCompactButton(text);
     button->setObjectName(objectName);
     button->setToolTip(hint);
     return button;
@@ -804,7 +818,9 @@ void TForm1::AlignDivider()
 {
     if (!buttonRowLeft_)
         return;
-    buttonRowLeft_->setFixedWidth(std::max(0, gbInput_->width()));
+    // The input-list buttons take the input side's width, or what they need
+    // when the input side is narrower.
+    buttonRowLeft_->setFixedWidth(std::max(gbInput_->width(), buttonRowLeft_->layout()->minimumSize().width()));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -40,9 +40,10 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow, Qt::Dialog | Qt:
     auto* date = new QLabel("November 1999.");
     date->setObjectName("lblVersionDate");
     date->setAlignment(Qt::AlignRight);
-    auto* what = new QLabel("Song lists, HTML pages, CSV files, playlists\nand catalogues from a music collection.");
+    auto* what = new QLabel("Song lists, web pages, playlists and catalogues from a music collection.");
     what->setObjectName("Label2");
     what->setAlignment(Qt::AlignCenter);
+    what->setWordWrap(true);
     for (QWidget* w : std::initializer_list<QWidget*>{image, version, build, date, what}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(w);

@@ -31,13 +31,14 @@ QPixmap SplashPicture()
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawRecord(p, QPointF(79, 58), 50);
+    // The version label sits at y 119 to 135: the name stays above it.
+    DrawRecord(p, QPointF(79, 50), 44);
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(18);
+    font.setPixelSize(16);
     p.setFont(font);
     p.setPen(QColor(20, 40, 90));
-    p.drawText(QRect(0, 108, 158, 14), Qt::AlignCenter, "Tracklore");
+    p.drawText(QRect(0, 97, 158, 20), Qt::AlignCenter, "Tracklore");
     return pixmap;
 }
 
