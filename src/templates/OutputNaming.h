@@ -10,7 +10,7 @@
 // with extension, or appends extension when that component has no dot.
 std::string ChangeOutputExtension(const std::string& name, const std::string& extension);
 
-// The output file name for the specification spec (a template's Extension):
+// The output file name for spec (a template's Extension):
 // ".ext" replaces the extension, "name.ext" the file part, "/path/name.ext" or
 // "X:..." the whole name; an empty spec leaves it unchanged. fallback is the
 // text that an empty name takes (the focused input row's), or nullptr.
