@@ -99,6 +99,32 @@ std::string Grouped(const std::string& digits, char separator)
     return result;
 }
 
+// Below 2^52 every half (n + 0.5) is a double. There the shortest decimal
+// form of a value has a first fraction digit of 5 or more exactly when the
+// value is at least the half, so rounding its digits gives what rounding the
+// value half away from zero gives.
+constexpr double WholeHalvesExact = 4503599627370496.0;
+
+// FormatFixed with no decimals for |value| < WholeHalvesExact: the counts,
+// sizes and durations of every document line, without the digit strings.
+std::string FormatWhole(double value, bool grouped)
+{
+    const auto whole = static_cast<long long>(std::round(std::fabs(value)));
+    char digits[24];
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    std::string result;
+    result.reserve(count + count / 3 + 1);
+    // A value that rounds to zero is written without its minus sign.
+    if (value < 0 && whole != 0)
+        result += '-';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0)
+            result += FormatConventions.ThousandSeparator;
+        result += digits[i];
+    }
+    return result;
+}
+
 std::string NonFinite(double value)
 {
     if (std::isnan(value))
@@ -341,6 +367,8 @@ std::string FormatFixed(double value, int decimals, bool grouped)
     if (!std::isfinite(value))
         return NonFinite(value);
     decimals = decimals < 0 ? 0 : (decimals > 30 ? 30 : decimals);
+    if (decimals == 0 && std::fabs(value) < WholeHalvesExact)
+        return FormatWhole(value, grouped);
     const TRoundedDigits digits = RoundDigits(std::fabs(value), decimals);
     std::string result;
     // A value that rounds to zero is written without its minus sign.

@@ -101,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"KilohertzRounded", "%4.1f", 22050 * 0.001, ',', '.', "22.1"},
         NumberCase{"LongerThanWidth", "%4.1f", 123.45, ',', '.', "123.5"},
         NumberCase{"HugeValue", "%20.0n", 1e20, ',', '.', "100,000,000,000,000,000,000"},
+        // Whole numbers: halves and their neighbours, and the largest values
+        // whose halves are still doubles.
+        NumberCase{"WholeHalfUp", "%20.0n", 0.5, ',', '.', Padded(20, "1")},
+        NumberCase{"WholeJustBelowHalf", "%20.0n", 0.49999999999999994, ',', '.', Padded(20, "0")},
+        NumberCase{"WholeJustBelowHalfLarger", "%20.0f", 2.4999999999999996, ',', '.', Padded(20, "2")},
+        NumberCase{"WholeJustAboveHalf", "%20.0f", 2.5000000000000004, ',', '.', Padded(20, "3")},
+        NumberCase{"WholeNegativeToZero", "%20.0n", -0.4, ',', '.', Padded(20, "0")},
+        NumberCase{"WholeNegativeZero", "%20.0n", -0.0, ',', '.', Padded(20, "0")},
+        NumberCase{"WholeNegativeGrouped", "%20.0n", -1234567.4, ',', '.', Padded(20, "-1,234,567")},
+        NumberCase{"WholeLargestHalf", "%25.0n", 4503599627370495.5, ',', '.', "    4,503,599,627,370,496"},
+        NumberCase{"WholeFirstWithoutHalves", "%25.0n", 4503599627370497.0, ',', '.', "    4,503,599,627,370,497"},
+        NumberCase{"WholeUngrouped", "%20.0f", 1234567.5, ',', '.', Padded(20, "1234568")},
         NumberCase{"NotANumber", "%7.1f", std::nan(""), ',', '.', "    NAN"},
         NumberCase{"Infinite", "%7.1f", -std::numeric_limits<double>::infinity(), ',', '.', "   -INF"},
         NumberCase{"DefaultPrecision", "%n", 1234.5, ',', '.', "1,234.50"},
