@@ -60,7 +60,8 @@ private:
     TListMacroContext context_;
     std::unique_ptr<TConvertProgress> converting_;
     std::vector<std::string> lines_;
-    std::string line_; // a line being expanded, copied to lines_ at its size
+    std::string line_;     // a line being expanded, copied to lines_ at its size
+    std::string fileText_; // the generation window's file label, reused
     // The group keys of the present document in list order, one after the
     // other, and where each ends.
     std::string keyText_;
@@ -107,8 +108,11 @@ void TGenerationRun::ReadInput()
 
     auto reading = host_.Progress.CreateReadProgress();
     TReadProgress* readingWindow = reading.get();
-    list_.OnProgress = [readingWindow](TMPEGAudio& record, const std::string& source, int position, int total) {
-        return readingWindow->ReadProgress(source, record.FileName(), position, total);
+    // One name buffer for every record read.
+    list_.OnProgress = [readingWindow, name = std::string()](TMPEGAudio& record, const std::string& source,
+                                                             int position, int total) mutable {
+        name.assign(record.Data.FileName.View());
+        return readingWindow->ReadProgress(source, name, position, total);
     };
     if (options.IgnoreErrors) {
         list_.OnFileError = nullptr;
@@ -271,7 +275,8 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         TMPEGAudio& record = list_.Items(j);
         context_.CurrentFile = &record;
         converting_->SetPosition(j + 1);
-        converting_->SetFileText(record.FileName());
+        fileText_.assign(record.Data.FileName.View());
+        converting_->SetFileText(fileText_);
         converting_->Repaint();
 
         if (tmplt.GroupData) {
