@@ -2,6 +2,7 @@
 // grouped, sorted template, side by side with reading that catalogue alone.
 // The goal: generation adds at most the time of the reading again.
 #include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/CompiledStyle.h"
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/TempDir.h"
@@ -111,6 +112,37 @@ void PartSortByStyle(benchmark::State& state)
 }
 BENCHMARK(PartSortByStyle)->Unit(benchmark::kMillisecond);
 
+// As the run does it: each style resolved once, then expanded per record.
+void PartExpandCompiledStyles(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    TMPEGAudioList list;
+    list.LoadCatalogue(f.path);
+    for (auto _ : state) {
+        TCompiledStyle group = TCompiledStyle::ForRecord(f.tmplt.GroupDataStyle);
+        TCompiledStyle body = TCompiledStyle::ForRun(f.tmplt.BodyStyle);
+        TListMacroContext context;
+        std::string key;
+        std::string line;
+        std::vector<std::string> lines;
+        lines.reserve(RecordCount);
+        for (int i = 0; i < list.Count(); ++i) {
+            context.CurrentFile = &list.Items(i);
+            ++context.FileNo;
+            key.clear();
+            group.AppendText(key, list.Items(i));
+            benchmark::DoNotOptimize(key.data());
+            line.clear();
+            body.AppendRunText(line, context);
+            lines.push_back(line);
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(PartExpandCompiledStyles)->Unit(benchmark::kMillisecond);
+
+// The same styles through the plain expansions, which resolve every item
+// anew for every record.
 void PartExpandStyles(benchmark::State& state)
 {
     CatalogueFixture& f = Fixture();

@@ -1,11 +1,12 @@
 // The audio list's formats and sort at 100,000 records, each beside the plain
 // work it cannot avoid, measured in the same run:
 //   catalogue load  vs reading the same bytes from the file
-//   sort by "%Artist%%Title%"  vs expanding the same keys
+//   sort by "%Artist%%Title%"  vs expanding the same keys (plain and compiled)
 //   M3U write       vs writing the same bytes (and vs that plus one stat per name)
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
+#include "sonotool/macros/CompiledStyle.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +145,22 @@ void BM_ExpandSortKeys(benchmark::State& state)
     }
 }
 
+// The keys as the sort expands them: the style resolved once.
+void BM_ExpandSortKeysCompiled(benchmark::State& state)
+{
+    Fixture& fixture = Data();
+    TMPEGAudioList list;
+    for (const auto& d : fixture.data)
+        list.AddRecord(d);
+    for (auto _ : state) {
+        TCompiledStyle style = TCompiledStyle::ForRecord(SortStyle);
+        std::string keys;
+        for (int i = 0; i < list.Count(); ++i)
+            style.AppendText(keys, list.Items(i));
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
 std::string M3UBytes(const Fixture& fixture)
 {
     std::string bytes;
@@ -198,6 +215,7 @@ BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByArtistTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSortKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandSortKeysCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWritePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWritePlainWithStat)->Unit(benchmark::kMillisecond);
