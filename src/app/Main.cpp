@@ -496,27 +496,21 @@ void TForm1::OutputNaming(bool reset)
 
 bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modifiers)
 {
-    const bool templates = list == cbTemplates_;
-    if (templates) {
-        bool used = false;
-        if (key == Qt::Key_Delete) {
-            used = true;
+    const bool deleteKey = key == Qt::Key_Delete;
+    const bool selectAll = key == Qt::Key_A && modifiers == Qt::ControlModifier;
+    if (list == cbTemplates_) {
+        // The template model asks, removes rows with their templates, keeps
+        // the focus rules and runs cbTemplatesChange.
+        if (deleteKey) {
             templates_->DeleteTemplates();
             UpdateInputListExtent();
-        } else if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
-            used = true;
+        } else if (selectAll) {
             templates_->SelectAll();
         }
-        flbFileListChange();
-        return used;
-    }
-    bool used = false;
-    bool changed = false;
-    if (key == Qt::Key_Delete) {
-        used = true;
-        const std::string question = templates ? "Are you sure you want to delete selected templates?"
-                                               : "Are you sure you want to remove selected files from list?";
-        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, question) == TMsgAnswer::Yes) {
+    } else if (deleteKey) {
+        // Asked also when nothing is selected; the files themselves stay.
+        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo,
+                        "Are you sure you want to remove selected files from list?") == TMsgAnswer::Yes) {
             int focus = list->currentRow();
             QSignalBlocker block(list);
             for (int i = list->count() - 1; i >= 0; --i)
@@ -525,21 +519,17 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
             if (focus >= list->count())
                 focus = list->count() - 1;
             list->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
-            changed = true;
             OutputNaming(false);
         }
         UpdateInputListExtent();
-    } else if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
-        used = true;
+    } else if (selectAll) {
         QSignalBlocker block(list);
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setSelected(true);
-        changed = true;
         OutputNaming(false);
     }
-    (void)changed;
     flbFileListChange();
-    return used;
+    return deleteKey || selectAll;
 }
 
 void TForm1::DropFiles(const QStringList& names)
