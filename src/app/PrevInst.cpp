@@ -5,25 +5,23 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
-#include <unistd.h>
-
 namespace {
-// Per user: the runtime folder is private to the user, and the socket name
-// carries the user's id for systems without one.
-QString LockPath(const QString& name)
+// Lock and socket live in a folder only the user can write: the user's
+// runtime folder, or without one (a batch run as root, say) ~/.cache/tracklore.
+// A shared folder such as /tmp would let another user take the names first.
+// Full paths also keep Qt from looking the runtime folder up itself.
+QString InstancePath(const QString& name, const char* suffix)
 {
-    // The user's runtime folder; without one (a batch run as root, say) the
-    // temporary folder, with the user's id in the name.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime + "/tracklore-" + name + ".lock";
-    return QDir::tempPath() + "/tracklore-" + name + "-" + QString::number(getuid()) + ".lock";
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath() + "/.cache/tracklore";
+        QDir().mkpath(folder);
+    }
+    return folder + "/tracklore-" + name + suffix;
 }
 
-QString SocketName(const QString& name)
-{
-    return "tracklore-" + name + "-" + QString::number(getuid());
-}
+QString LockPath(const QString& name) { return InstancePath(name, ".lock"); }
+QString SocketName(const QString& name) { return InstancePath(name, ".socket"); }
 
 constexpr int kConnectTimeoutMs = 1000;
 } // namespace

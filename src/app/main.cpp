@@ -51,12 +51,17 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // Without a display the program runs on Qt's offscreen platform, so a
-    // batch run works on a server.
-    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(ProductName.data(), ProductName.size()));
+    // A batch run needs no window system at all; the window without a display
+    // runs on Qt's offscreen platform.
+    std::unique_ptr<QCoreApplication> app;
+    if (commandLine.BatchGenerate) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProductName.data(), ProductName.size()));
 
     RegisterBuiltInMacros();
     InitSystemFormats();
@@ -97,5 +102,5 @@ int main(int argc, char* argv[])
     window.show();
     TfrmSplash splash(&window);
     splash.show();
-    return app.exec();
+    return QApplication::exec();
 }
