@@ -112,23 +112,29 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Until FormCreate binds the settings file, the window works on an
     // empty one that is never written.
     ini_ = std::make_unique<TBINIFile>(std::string());
-    templates_ = std::make_unique<TTemplateListModel>(*ini_);
     state_ = std::make_unique<TWindowState>(*this);
     progress_ = std::make_unique<TQtProgressFactory>(this);
 
     BuildControls();
     BuildMenus();
+    BindTemplates();
+    qApp->installEventFilter(this);
+    resize(kMinWidth, kMinHeight);
+    SetTemplateSideWidth(kMinTemplateSide);
+    cbTemplatesChange();
+    flbFileListChange();
+}
+
+// A template model on the settings file in use, shown by the template list.
+void TForm1::BindTemplates()
+{
+    templates_ = std::make_unique<TTemplateListModel>(*ini_);
     templates_->OnRowsChanged = [this] { RefillTemplateList(); };
     templates_->OnTemplatesChange = [this] {
         SyncTemplateWidget();
         ApplyTemplateCommands();
         OutputNaming(false);
     };
-    qApp->installEventFilter(this);
-    resize(kMinWidth, kMinHeight);
-    SetTemplateSideWidth(kMinTemplateSide);
-    cbTemplatesChange();
-    flbFileListChange();
 }
 
 void TForm1::FormCreate(const std::string& settingsFileName, const std::string& programFolder)
@@ -145,13 +151,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     edOutputFile_->setText(QString::fromLocal8Bit(settings_.LastOutputFile.c_str()));
     lastFileType_ = settings_.LastFileType;
 
-    templates_ = std::make_unique<TTemplateListModel>(*ini_);
-    templates_->OnRowsChanged = [this] { RefillTemplateList(); };
-    templates_->OnTemplatesChange = [this] {
-        SyncTemplateWidget();
-        ApplyTemplateCommands();
-        OutputNaming(false);
-    };
+    BindTemplates();
     templates_->LoadTemplates();
     BindProgramVersion(VersionLine());
     if (settings_.RememberInputList) {

@@ -111,6 +111,7 @@ protected:
 
 private:
     class TWindowState;
+    void BindTemplates();
     void RefillTemplateList();
     void SyncTemplateWidget();
     void ApplyTemplateCommands();

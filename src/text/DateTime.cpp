@@ -65,7 +65,9 @@ TDateTime FromLocalTm(const std::tm& local, int msec)
     return date + time;
 }
 
-TDosDateTime PackDos(int year, int month, int day, int hour, int minute, int second)
+} // namespace
+
+TDosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     const std::uint32_t packed = static_cast<std::uint32_t>(year - 1980) << 25 |
                                  static_cast<std::uint32_t>(month) << 21 |
@@ -75,8 +77,6 @@ TDosDateTime PackDos(int year, int month, int day, int hour, int minute, int sec
                                  static_cast<std::uint32_t>(second / 2);
     return static_cast<TDosDateTime>(packed);
 }
-
-} // namespace
 
 bool IsLeapYear(int year)
 {
@@ -195,7 +195,7 @@ TDosDateTime DateTimeToDosDateTime(TDateTime value)
     if (date.Year > 2107) // 2107-12-31 23:59:59.9996 rounds into 2108
         return LastDosDateTime;
     const TTimeParts time = DecodeTime(value);
-    return PackDos(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second);
+    return PackDosDateTime(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second);
 }
 
 TDosDateTime UnixTimeToDosDateTime(std::time_t time)
@@ -208,6 +208,6 @@ TDosDateTime UnixTimeToDosDateTime(std::time_t time)
         return FirstDosDateTime;
     if (year > 2107)
         return LastDosDateTime;
-    return PackDos(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+    return PackDosDateTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                    local.tm_sec > 59 ? 59 : local.tm_sec);
 }

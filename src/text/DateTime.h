@@ -63,6 +63,8 @@ using TDosDateTime = std::int32_t;
 inline constexpr TDosDateTime FirstDosDateTime = 0x00210000;
 inline constexpr TDosDateTime LastDosDateTime = static_cast<TDosDateTime>(0xFF9FBF7DU);
 
+// Packs the fields as they are, valid or not, into the DOS form above.
+TDosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, int second);
 // False for a packed value that is no valid date and time (0 included).
 bool TryDosDateTimeToDateTime(TDosDateTime packed, TDateTime& value);
 // 0 where the Try form fails.

@@ -205,7 +205,7 @@ TEST(MainWindow, DroppedFolderGoesToTheFolderDialogAndDuplicatesWarnOncePerName)
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
-TEST(MainWindow, DropOfUriListAddsOnlyLocalFiles)
+TEST(MainWindow, UriListDropGivesOnlyLocalFiles)
 {
     TempDir dir;
     TForm1 w;

@@ -217,17 +217,6 @@ std::string ShortFileName(const TMPEGAudio& audio)
     return folder + ShortNameAlias(last);
 }
 
-TDosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
-{
-    const std::uint32_t packed = static_cast<std::uint32_t>(year - 1980) << 25 |
-                                 static_cast<std::uint32_t>(month) << 21 |
-                                 static_cast<std::uint32_t>(day) << 16 |
-                                 static_cast<std::uint32_t>(hour) << 11 |
-                                 static_cast<std::uint32_t>(minute) << 5 |
-                                 static_cast<std::uint32_t>(second / 2);
-    return static_cast<std::int32_t>(packed);
-}
-
 TDateTime FileDateTime(const TMPEGAudio& audio)
 {
     return DosDateTimeToDateTime(audio.Data.FileDate);

@@ -69,9 +69,6 @@ TDateTime FileDateTime(const TMPEGAudio& audio);
 // VolumeLabel := the first 20 bytes of label.
 void SetVolumeLabel(TMPEGAudio& audio, std::string_view label);
 
-// Packs the fields as they are, valid or not, into the DOS form (bits 25-31
-// year - 1980, 21-24 month, 16-20 day, 11-15 hour, 5-10 minute, 0-4 seconds / 2).
-TDosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, int second);
 // Last-write time (local) and attribute bits of a file, as Read stores them.
 // A time before 1980 gives 1 January 1980 00:00:00, after 2107 the last DOS moment.
 struct TFileFacts {
