@@ -73,45 +73,70 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
-bool WriteDocumentLines(const std::string& path, const std::vector<std::string>& lines)
+TDocumentWriter::TDocumentWriter(const std::string& path) : target_(path)
 {
+    text_.reserve(BlockSize + 4096);
     // Write through a symbolic link to the document it names, not over the link.
-    std::string target = path;
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
         const auto resolved = std::filesystem::weakly_canonical(path, error);
         if (error)
-            return false;
-        target = resolved.string();
+            return;
+        target_ = resolved.string();
     }
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
+    existed_ = ::stat(target_.c_str(), &old) == 0;
+    if (existed_ && !S_ISREG(old.st_mode))
+        return;
+    mode_ = old.st_mode & 07777;
+    fd_ = CreateTemporaryBeside(target_, tempName_);
+    ok_ = fd_ >= 0;
+}
 
-    std::string tempName;
-    const int fd = CreateTemporaryBeside(target, tempName);
-    if (fd < 0)
-        return false;
+TDocumentWriter::~TDocumentWriter() { Discard(); }
 
-    std::string text;
-    bool ok = true;
-    for (const std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-        if (text.size() >= (1u << 16)) {
-            ok = ok && WriteAll(fd, text.data(), text.size());
-            text.clear();
-        }
+void TDocumentWriter::Flush()
+{
+    ok_ = ok_ && WriteAll(fd_, text_.data(), text_.size());
+    text_.clear();
+}
+
+bool TDocumentWriter::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    Flush();
+    if (ok_ && existed_)
+        (void)::fchmod(fd_, mode_);  // best effort: the text matters more
+    ok_ = ::fsync(fd_) == 0 && ok_;
+    ok_ = ::close(fd_) == 0 && ok_;
+    fd_ = -1;
+    if (ok_)
+        ok_ = std::rename(tempName_.c_str(), target_.c_str()) == 0;
+    if (!ok_)
+        std::remove(tempName_.c_str());
+    tempName_.clear();
+    return ok_;
+}
+
+void TDocumentWriter::Discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
-    ok = ok && WriteAll(fd, text.data(), text.size());
-    if (ok && existed)
-        (void)::fchmod(fd, old.st_mode & 07777);  // best effort: the text matters more
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(tempName.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(tempName.c_str());
-    return ok;
+    if (!tempName_.empty()) {
+        std::remove(tempName_.c_str());
+        tempName_.clear();
+    }
+}
+
+bool WriteDocumentLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    TDocumentWriter writer(path);
+    for (const std::string& line : lines) {
+        AppendDocumentLine(writer.Text(), line);
+        writer.Written();
+    }
+    return writer.Commit();
 }

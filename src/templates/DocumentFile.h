@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads a text file as lines: a line ends at CR LF, CR or LF, and the text
@@ -12,10 +13,56 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Splits text into lines as ReadTextLines does.
 std::vector<std::string> SplitTextLines(const std::string& text);
 
-// Writes every line followed by CR LF, replacing the file. The text goes to a
-// temporary file in the same folder that is renamed over the old one only
-// when it is complete, so a failed write (full disk, missing folder, no
-// permission) returns false and leaves the previous document as it was.
+// A document written as it is made. The text goes to a temporary file in
+// the folder of the document and replaces the document only at Commit, when
+// it is complete, so a failed write (full disk, missing folder, no
+// permission) or an abandoned document leaves the previous one as it was.
 // A replaced document keeps its permissions; a symbolic link keeps pointing
-// at the document it named.
+// at the document it named. Text is gathered in Text() and handed to the
+// file a block at a time, so a document of any size needs little memory.
+class TDocumentWriter {
+public:
+    // Creates the temporary file for the document at path; a failure shows
+    // at Commit.
+    explicit TDocumentWriter(const std::string& path);
+    TDocumentWriter(const TDocumentWriter&) = delete;
+    TDocumentWriter& operator=(const TDocumentWriter&) = delete;
+    // Without Commit the temporary file is removed and the document stays.
+    ~TDocumentWriter();
+
+    // The text not yet written: append to it, then call Written.
+    std::string& Text() { return text_; }
+    // Passes the gathered text on to the file once there is a block of it.
+    void Written()
+    {
+        if (text_.size() >= BlockSize)
+            Flush();
+    }
+    // Writes the rest, puts the document in place; true when every byte of it
+    // reached the file.
+    bool Commit();
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 16;
+    void Flush();
+    void Discard();
+
+    std::string target_;
+    std::string tempName_;
+    std::string text_;
+    int fd_ = -1;
+    bool existed_ = false;
+    unsigned mode_ = 0;
+    bool ok_ = false;
+};
+
+// Writes every line followed by CR LF, replacing the file as TDocumentWriter
+// does; false when it could not.
 bool WriteDocumentLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Appends line followed by CR LF: how a document's lines are joined.
+inline void AppendDocumentLine(std::string& document, std::string_view line)
+{
+    document.append(line);
+    document.append("\r\n");
+}

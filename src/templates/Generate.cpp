@@ -59,8 +59,8 @@ private:
     TMPEGAudioList list_;
     TListMacroContext context_;
     std::unique_ptr<TConvertProgress> converting_;
-    std::vector<std::string> lines_;
-    std::string line_;     // a line being expanded, copied to lines_ at its size
+    // The document being made, each line ending with CR LF.
+    std::unique_ptr<TDocumentWriter> document_;
     std::string fileText_; // the generation window's file label, reused
     // The group keys of the present document in list order, one after the
     // other, and where each ends.
@@ -90,7 +90,6 @@ void TGenerationRun::Run()
                 MakeDocument(row);
         }
         converting_.reset();
-        lines_.clear();
     }
 
     context_.CurrentFile = nullptr;
@@ -175,9 +174,8 @@ void TGenerationRun::MakeDocument(int row)
 
     context_.OutputDoc = AbsoluteForm(ExpandRunText(window.OutputFileName(), context_));
     converting_->SetOutputFile(context_.OutputDoc);
+    document_ = std::make_unique<TDocumentWriter>(context_.OutputDoc);
 
-    lines_.clear();
-    lines_.reserve(static_cast<std::size_t>(list_.Count()) + 8);
     groupHeader_ = TCompiledStyle::ForRun(tmplt.GroupHeaderStyle);
     body_ = TCompiledStyle::ForRun(tmplt.BodyStyle);
     groupFooter_ = TCompiledStyle::ForRun(tmplt.GroupFooterStyle);
@@ -198,6 +196,7 @@ void TGenerationRun::MakeDocument(int row)
 
     if (!abort_)
         WriteDocument();
+    document_.reset();  // an abandoned document leaves the previous one
     if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_)
         host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc);
     if (tmplt.RunProgram && !abort_) {
@@ -325,23 +324,25 @@ void TGenerationRun::LookAhead(int j)
     }
 }
 
-// Each line is built in one reused buffer and stored at its exact size.
+// Each style gives one line of the document.
 void TGenerationRun::AppendStyle(const std::string& style)
 {
     if (style.empty())
         return;
-    line_.clear();
-    AppendRunText(line_, style, context_);
-    lines_.push_back(line_);
+    std::string& text = document_->Text();
+    AppendRunText(text, style, context_);
+    text.append("\r\n");
+    document_->Written();
 }
 
 void TGenerationRun::AppendStyle(TCompiledStyle& style)
 {
     if (style.Empty())
         return;
-    line_.clear();
-    style.AppendRunText(line_, context_);
-    lines_.push_back(line_);
+    std::string& text = document_->Text();
+    style.AppendRunText(text, context_);
+    text.append("\r\n");
+    document_->Written();
 }
 
 std::string TGenerationRun::WrapperPath(const std::string& file)
@@ -361,8 +362,10 @@ void TGenerationRun::AppendFile(const std::string& path, const char* kind)
     for (;;) {
         std::vector<std::string> fileLines;
         if (ReadTextLines(path, fileLines)) {
-            lines_.insert(lines_.end(), std::make_move_iterator(fileLines.begin()),
-                          std::make_move_iterator(fileLines.end()));
+            for (const std::string& line : fileLines) {
+                AppendDocumentLine(document_->Text(), line);
+                document_->Written();
+            }
             return;
         }
         Beep();
@@ -381,7 +384,9 @@ void TGenerationRun::AppendFile(const std::string& path, const char* kind)
 
 void TGenerationRun::WriteDocument()
 {
-    if (WriteDocumentLines(context_.OutputDoc, lines_)) {
+    const bool written = document_->Commit();
+    document_.reset();
+    if (written) {
         result_.Written.push_back(context_.OutputDoc);
         return;
     }

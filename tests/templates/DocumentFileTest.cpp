@@ -86,6 +86,34 @@ TEST(WriteDocumentLines, RefusesWhatCannotBeADocument)
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
 }
 
+// A document many blocks long arrives whole; one left without Commit leaves
+// the previous document and no temporary file.
+TEST(DocumentWriter, WritesBlocksAndDiscardsWhatIsNotCommitted)
+{
+    TempDir dir;
+    const std::string path = dir.Write("doc.txt", "previous\r\n");
+    std::string expected;
+    {
+        TDocumentWriter abandoned(path);
+        for (int i = 0; i < 50000; ++i) {
+            AppendDocumentLine(abandoned.Text(), "line " + std::to_string(i));
+            abandoned.Written();
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(path), "previous\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
+
+    TDocumentWriter writer(path);
+    for (int i = 0; i < 50000; ++i) {
+        AppendDocumentLine(writer.Text(), "line " + std::to_string(i));
+        AppendDocumentLine(expected, "line " + std::to_string(i));
+        writer.Written();
+    }
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(ReadWholeFile(path), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
+}
+
 // A full disk, made with a file size limit: the write fails part way and the
 // previous document stays whole.
 TEST(WriteDocumentLines, FailedWriteLeavesThePreviousDocument)

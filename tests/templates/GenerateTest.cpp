@@ -439,6 +439,7 @@ TEST_F(Generate, CancelAtTheFooterWritesNothingAndSkipsTheRest)
     EXPECT_THAT(result.Written, IsEmpty());
     EXPECT_EQ(ReadWholeFile(dir.File("old.first")), "previous\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("old.second")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
     EXPECT_THAT(messages.Texts(), ElementsAre("Error opening footer file\r\n\"" + dir.File("missing.txt") + "\"",
                                               "Loading data aborted."));
     EXPECT_EQ(messages.Shown().at(1).kind, TMsgKind::Information);
@@ -580,6 +581,7 @@ TEST_F(Generate, CancelInTheGenerationWindowStopsAtTheNextRecord)
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.one")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.two")));
     EXPECT_THAT(messages.Texts(), ElementsAre("Loading data aborted."));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0) << "no temporary file left";
 }
 
 TEST_F(Generate, FailedReadingMakesNoDocument)
