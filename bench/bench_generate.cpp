@@ -112,31 +112,33 @@ void PartSortByStyle(benchmark::State& state)
 }
 BENCHMARK(PartSortByStyle)->Unit(benchmark::kMillisecond);
 
-// As the run does it: each style resolved once, then expanded per record.
+// As the run does it: each style resolved once, then expanded per record
+// into a document buffer that is handed on a block at a time.
 void PartExpandCompiledStyles(benchmark::State& state)
 {
     CatalogueFixture& f = Fixture();
     TMPEGAudioList list;
     list.LoadCatalogue(f.path);
+    std::string text;
+    text.reserve(1 << 17);
     for (auto _ : state) {
         TCompiledStyle group = TCompiledStyle::ForRecord(f.tmplt.GroupDataStyle);
         TCompiledStyle body = TCompiledStyle::ForRun(f.tmplt.BodyStyle);
         TListMacroContext context;
         std::string key;
-        std::string line;
-        std::vector<std::string> lines;
-        lines.reserve(RecordCount);
         for (int i = 0; i < list.Count(); ++i) {
             context.CurrentFile = &list.Items(i);
             ++context.FileNo;
             key.clear();
             group.AppendText(key, list.Items(i));
             benchmark::DoNotOptimize(key.data());
-            line.clear();
-            body.AppendRunText(line, context);
-            lines.push_back(line);
+            body.AppendRunText(text, context);
+            text.append("\r\n");
+            if (text.size() >= (1 << 16)) {
+                benchmark::DoNotOptimize(text.data());
+                text.clear();
+            }
         }
-        benchmark::DoNotOptimize(lines.data());
     }
 }
 BENCHMARK(PartExpandCompiledStyles)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,20 @@ namespace {
 // The previous key before the first record: no real key equals it by accident.
 constexpr std::string_view NoKey = "   ";
 
+// Asks for a record's memory ahead of its use. After a sort the records are
+// visited in an order unrelated to where they lie in memory, and a record
+// spans several cache lines; fetching the next ones while the present one is
+// worked on hides most of the wait.
+void Prefetch(const TMPEGAudio& record)
+{
+    // The tag texts, the numbers and the start of the file name; the
+    // defaults, read for a record without tag.
+    const char* bytes = reinterpret_cast<const char*>(&record);
+    for (std::size_t offset = 0; offset < 256; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(&record.DefaultArtist);
+}
+
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string AbsoluteForm(const std::string& name)
@@ -238,6 +252,8 @@ void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
     keyEnds_.clear();
     keyEnds_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        if (i + 2 < count)
+            Prefetch(list_.Items(i + 2));
         style.AppendText(keyText_, list_.Items(i));
         keyEnds_.push_back(keyText_.size());
     }
@@ -272,6 +288,8 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         ProcessMessages();
 
         TMPEGAudio& record = list_.Items(j);
+        if (j + 2 < count)
+            Prefetch(list_.Items(j + 2));
         context_.CurrentFile = &record;
         converting_->SetPosition(j + 1);
         fileText_.assign(record.Data.FileName.View());
@@ -315,6 +333,8 @@ void TGenerationRun::LookAhead(int j)
         const int next = j + context_.GroupFileCount;
         if (Key(next) != key)
             break;
+        if (next + 2 < count)
+            Prefetch(list_.Items(next + 2));
         const TMPEGAudio& record = list_.Items(next);
         context_.GroupDuration += record.Data.Duration;
         context_.GroupLength += record.Data.FileSize;

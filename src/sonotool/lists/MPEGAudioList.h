@@ -66,6 +66,7 @@ public:
     TSortProgressCallback OnSortProgress;
 
     TMPEGAudioList() = default;
+    ~TMPEGAudioList() { Clear(); }
     TMPEGAudioList(const TMPEGAudioList&) = delete;
     TMPEGAudioList& operator=(const TMPEGAudioList&) = delete;
 
@@ -74,7 +75,7 @@ public:
     TMPEGAudio& Items(int index) { return *items_.at(static_cast<size_t>(index)); }
     const TMPEGAudio& Items(int index) const { return *items_.at(static_cast<size_t>(index)); }
     // Frees every record.
-    void Clear() { items_.clear(); }
+    void Clear();
 
     // Reads one audio file into a new record and appends it. The index of the
     // record; -1 when the read failed or was ignored (nothing is kept); -2 when

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 int ParseItemLength(std::string_view field)
 {
@@ -58,7 +59,7 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
     }
     const std::size_t w = static_cast<std::size_t>(width);
     if (w <= value.size()) {
-        out.append(value.substr(0, w));
+        out.append(value.data(), w);
         return;
     }
     // Padding stops at MaxItemWidth characters, so "%FN,L,2000000000%" cannot
@@ -70,9 +71,12 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
         left = fill;
     else if (align == 'C')
         left = fill / 2;
-    out.append(left, pad);
-    out.append(value);
-    out.append(fill - left, pad);
+    // One growth of out: the pad character over the whole width, the value
+    // on top of it.
+    const std::size_t at = out.size();
+    out.resize(at + padded, pad);
+    if (!value.empty())
+        std::memcpy(out.data() + at + left, value.data(), value.size());
 }
 
 void AssignDecimal(std::string& value, long long n)

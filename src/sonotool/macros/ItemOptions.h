@@ -4,9 +4,10 @@
 #pragma once
 
 #include <array>
-#include <utility>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The first five comma-separated fields of an item's inner text, untrimmed;
 // missing fields are empty.
@@ -47,12 +48,8 @@ inline std::string_view TrimSpacesView(std::string_view text)
 // at both ends.
 inline std::string_view TrimValueView(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            text = text.substr(0, i);
-            break;
-        }
-    }
+    if (const void* zero = std::memchr(text.data(), '\0', text.size()))
+        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
     return TrimSpacesView(text);
 }
 
