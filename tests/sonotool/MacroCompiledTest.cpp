@@ -58,6 +58,7 @@ protected:
         records.back().Data.Album = "%FC,T%";
         records.push_back(TaggedRecord("D:\\Music\\x.mp3", "  the who ", ""));
         records.back().Data.Album = "%fc,t%";
+        records.back().Data.Comment = std::string(" a\0b  ", 6);  // a tag text with a zero byte
 
         context.FileCount = 12345;
         context.ArtistCount = 7;
@@ -125,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CompiledCase{"BlanksAroundOptions", "% T , l , 40 , . , u %"},
                       CompiledCase{"HugeLength", "%D,R,2000000000%"},
                       CompiledCase{"TrimmedRawValue", "%RAW%|%RAW,T%|%RAW,C,9,*,U%|%RAW,R,1%"},
-                      CompiledCase{"NoEvaluator", "%NOEVAL%|%NOEVAL,T%"}),
+                      CompiledCase{"NoEvaluator", "%NOEVAL%|%NOEVAL,T%"},
+                      CompiledCase{"TextsOfTheRecord", "%FN%|%FP,T%|%VL%|%T%|%ET,T%|%GT,R,8%|%A,T%|%EA%|%GA,C,40,-%"
+                                                       "|%ALB%|%Y,T%|%CMNT%|%G%|%G,T,,,U%|%A,T,,,C%|%FN,L,3%"}),
     PrintCase);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CompiledCase{"ListItemsInside", "%LISTED%"},
                       CompiledCase{"UnmatchedDefaultLetters", "%ODD%|%ODD,L,3%"}),
     PrintCase);
+
+// A definition bound anew gives its new value, never the text it gave before.
+TEST_F(MacroTest, ReboundDefinitionLeavesItsTextBehind)
+{
+    const TMPEGAudio record = TaggedRecord("/music/x.mp3", "ABBA", "SOS");
+    defs.Rebind(defs.FindMacro("Title"), [](const TMPEGAudio&, std::string& v) { v.assign("rebound"); }, 30);
+    std::string out;
+    TCompiledStyle::ForRecord("%T,T%", defs).AppendText(out, record);
+    EXPECT_EQ(out, "rebound");
+}
 
 TEST_F(MacroTest, EmptyMeansAnEmptyStyleNotAnEmptyExpansion)
 {

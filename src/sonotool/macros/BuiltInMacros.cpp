@@ -100,24 +100,25 @@ struct TBuiltIn {
     char align;
     const char* description;
     TFileEvaluator evaluate;
+    TMacroView view = nullptr;  // for a text of the record: evaluate is then left empty
 };
 
 // clang-format off
 const TBuiltIn FileItems[] = {
     {"FN", "FileName", 40, 'L', "Mpeg audio file name",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(a.Data.FileName.View())); }},
+     nullptr, [](const TMPEGAudio& a) { return FileNamePart(a.Data.FileName.View()); }},
     {"FNS", "FileNameShort", 40, 'L', "Mpeg audio file name short (8+3)",
      [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(ShortFileName(a))); }},
     {"FP", "FilePath", 40, 'L', "MPEG audio file path (without file name)",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(FilePathPart(a.Data.FileName.View())); }},
+     nullptr, [](const TMPEGAudio& a) { return FilePathPart(a.Data.FileName.View()); }},
     {"VL", "VolumeLabel", 11, 'L', "Volume label",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(a.Data.VolumeLabel.View())); }},
+     nullptr, [](const TMPEGAudio& a) { return FileNamePart(a.Data.VolumeLabel.View()); }},
     {"T", "Title", 30, 'L', "Title",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(TitleView(a)); }},
+     nullptr, [](const TMPEGAudio& a) { return TitleView(a); }},
     {"ET", "ExtractedTitle", 30, 'L', "Title extracted from file name",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(ExtractedTitleOf(a.Data.FileName.View())); }},
+     nullptr, [](const TMPEGAudio& a) { return ExtractedTitleOf(a.Data.FileName.View()); }},
     {"GT", "GuessedTitle", 30, 'L', "Title guessed from TAG or from file name",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(GuessedTitleView(a)); }},
+     nullptr, [](const TMPEGAudio& a) { return GuessedTitleView(a); }},
     {"FD", "FileDate", 10, 'L', "Date of last file change",
      [](const TMPEGAudio& a, std::string& v) { v.assign(DateToStr(FileDateTime(a))); }},
     {"FDTFS", "FileDateTimeForSort", 14, 'L', "File Date time formated for sorting (yyyymmddhhmmss).",
@@ -125,19 +126,19 @@ const TBuiltIn FileItems[] = {
     {"FT", "FileTime", 11, 'L', "Time of last file change",
      [](const TMPEGAudio& a, std::string& v) { v.assign(TimeToStr(FileDateTime(a))); }},
     {"A", "Artist", 30, 'L', "Artist",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(ArtistView(a)); }},
+     nullptr, [](const TMPEGAudio& a) { return ArtistView(a); }},
     {"EA", "ExtractedArtist", 30, 'L', "Artist extracted from file name",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(ExtractedArtistOf(a.Data.FileName.View())); }},
+     nullptr, [](const TMPEGAudio& a) { return ExtractedArtistOf(a.Data.FileName.View()); }},
     {"GA", "GuessedArtist", 30, 'L', "Artist guessed from TAG or from file name",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(GuessedArtistView(a)); }},
+     nullptr, [](const TMPEGAudio& a) { return GuessedArtistView(a); }},
     {"ALB", "Album", 35, 'L', "Album",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Album.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return a.Data.Album.View(); }},
     {"Y", "Year", 4, 'L', "Year",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Year.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return a.Data.Year.View(); }},
     {"CMNT", "Comment", 30, 'L', "Comment",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Comment.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return a.Data.Comment.View(); }},
     {"G", "Genre", 25, 'L', "Genre description",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(GenreView(a)); }},
+     nullptr, [](const TMPEGAudio& a) { return GenreView(a); }},
     {"GNR", "GenreNr", 3, 'R', "Genre code",
      [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.Genre); }},
     {"TR", "Track", 3, 'R', "Album track number",
@@ -253,8 +254,15 @@ TMacroEvaluator TextEvaluator(std::string text)
 void RegisterBuiltInMacros(TMacroDefinitions& definitions)
 {
     for (const TBuiltIn& item : FileItems) {
-        definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
-                             FileCategory, mkFile, item.evaluate, {});
+        if (item.view) {
+            const int index = definitions.AddMacro(
+                item.shortName, item.longName, item.length, item.align, 'N', item.description, FileCategory, mkFile,
+                [view = item.view](const TMPEGAudio& a, std::string& v) { v.assign(view(a)); }, {});
+            definitions.SetView(index, item.view);
+        } else {
+            definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
+                                 FileCategory, mkFile, item.evaluate, {});
+        }
     }
 
     definitions.AddMacro("PV", "ProgramVersion", static_cast<int>(LibraryVersionText.size()), 'L', 'N',

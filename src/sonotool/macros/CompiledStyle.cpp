@@ -67,6 +67,7 @@ void TCompiledStyle::AddItem(std::string_view item, bool run)
         } else {
             segment.Kind = TSegmentKind::Value;
             segment.Evaluator = macro->Evaluator ? &macro->Evaluator : nullptr;
+            segment.View = macro->View;
             segment.Shape = ReadItemShape(SplitItemFields(item.substr(1, item.size() - 2)), macro->Length,
                                           macro->Align, macro->Capitalization, TrimValueView);
         }
@@ -106,6 +107,12 @@ bool TCompiledStyle::AppendFileValue(std::string& out, const TSegment& segment, 
 {
     if (segment.Kind == TSegmentKind::Item)
         return definitions_->AppendItem(out, TextOf(segment), record);
+    if (segment.View && segment.Shape.Caps == 'N') {
+        // A text of the record, fitted straight from where it lies.
+        AppendFitted(out, TrimValueView(segment.View(record)), segment.Shape.Length, segment.Shape.Align,
+                     segment.Shape.Pad);
+        return true;
+    }
     value_.clear();
     if (segment.Evaluator)
         (*segment.Evaluator)(record, value_);

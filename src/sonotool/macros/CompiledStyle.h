@@ -51,6 +51,7 @@ private:
         std::uint32_t Offset = 0; // Text: the text; Value, Item: the item as written
         std::uint32_t Size = 0;
         const TMacroEvaluator* Evaluator = nullptr; // Value
+        TMacroView View = nullptr;                  // Value, when the definition has one
         TItemShape Shape;                           // Value
         // Run-context expansion of a Value or Item segment: what the item
         // gives when its file-level value equals the item as written (the

@@ -176,7 +176,13 @@ void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_
 {
     TMacro& macro = macros_.at(static_cast<std::size_t>(index));
     macro.Evaluator = std::move(evaluator);
+    macro.View = nullptr;
     macro.Length = length;
+}
+
+void TMacroDefinitions::SetView(int index, TMacroView view)
+{
+    macros_.at(static_cast<std::size_t>(index)).View = view;
 }
 
 std::string TMacroDefinitions::ExpandText(std::string_view style, const TMPEGAudio& record) const

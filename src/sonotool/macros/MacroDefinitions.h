@@ -28,6 +28,10 @@ inline constexpr TMacroKind mkComposite = 4; // expansion of Contents
 // expander can reuse one buffer and no item allocates). Evaluators of system
 // items ignore the record.
 using TMacroEvaluator = std::function<void(const TMPEGAudio& record, std::string& value)>;
+// The value of an item that is a text the record holds (or a fixed text), as
+// a view without a copy: what the item's Evaluator assigns. Expansions made
+// for many records take it when present.
+using TMacroView = std::string_view (*)(const TMPEGAudio& record);
 
 struct TMacro {
     std::string ShortName;
@@ -40,6 +44,7 @@ struct TMacro {
     TMacroKind Kind = mkFile;
     TMacroEvaluator Evaluator;
     std::string Contents;
+    TMacroView View = nullptr;
 };
 
 // Text that ends an expansion at an item without closing delimiter.
@@ -90,6 +95,8 @@ public:
     // Replaces the evaluator and default length of a definition (the main
     // window binds ProgramVersion this way at start-up).
     void Rebind(int index, TMacroEvaluator evaluator, std::int32_t length);
+    // Gives a file definition the view form of its evaluator.
+    void SetView(int index, TMacroView view);
 
     // The style with every item replaced by its value for the record; unknown
     // and list-level items stay as written; an unclosed item ends the result
