@@ -147,13 +147,13 @@ void TGenerationRun::ComputeListTotals()
 {
     const int count = list_.Count();
     context_.FileCount = count;
-    std::string previousArtist(NoKey);
+    std::string_view previousArtist = NoKey;
     for (int i = 0; i < count; ++i) {
         const TMPEGAudio& record = list_.Items(i);
-        std::string artist = ArtistText(record);
+        const std::string_view artist = ArtistView(record);
         if (artist != previousArtist)
             ++context_.ArtistCount;
-        previousArtist = std::move(artist);
+        previousArtist = artist;
         context_.DurationSum += record.Data.Duration;
         context_.LengthSum += record.Data.FileSize;
     }

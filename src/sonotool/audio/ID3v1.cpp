@@ -63,25 +63,22 @@ void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data)
     data.Genre = tag[GenreOffset];
 }
 
-bool HasTag(const TMPEGAudio& audio) { return audio.Data.TagId == "TAG"; }
-
-namespace {
-std::string Cut30(std::string_view text) { return std::string(text.substr(0, 30)); }
-} // namespace
-
-std::string ArtistText(const TMPEGAudio& audio)
+std::string_view ArtistView(const TMPEGAudio& audio)
 {
     if (HasTag(audio) || audio.DefaultArtist.empty())
-        return audio.Data.Artist.Str();
-    return Cut30(audio.DefaultArtist);
+        return audio.Data.Artist.View();
+    return std::string_view(audio.DefaultArtist).substr(0, 30);
 }
 
-std::string TitleText(const TMPEGAudio& audio)
+std::string_view TitleView(const TMPEGAudio& audio)
 {
     if (HasTag(audio) || audio.DefaultTitle.empty())
-        return audio.Data.Title.Str();
-    return Cut30(audio.DefaultTitle);
+        return audio.Data.Title.View();
+    return std::string_view(audio.DefaultTitle).substr(0, 30);
 }
+
+std::string ArtistText(const TMPEGAudio& audio) { return std::string(ArtistView(audio)); }
+std::string TitleText(const TMPEGAudio& audio) { return std::string(TitleView(audio)); }
 
 std::string GenreNameOf(int code)
 {

@@ -21,11 +21,14 @@ extern const std::array<std::string_view, GenreCount> GenreNames;
 void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data);
 
 // TagId is exactly "TAG".
-bool HasTag(const TMPEGAudio& audio);
+inline bool HasTag(const TMPEGAudio& audio) { return audio.Data.TagId == "TAG"; }
 // The tag's artist (title); for a record without tag the default when it is
 // not empty. Cut to 30 bytes.
 std::string ArtistText(const TMPEGAudio& audio);
 std::string TitleText(const TMPEGAudio& audio);
+// The same as views into the record.
+std::string_view ArtistView(const TMPEGAudio& audio);
+std::string_view TitleView(const TMPEGAudio& audio);
 // GenreNames[Genre], or "Unknown" for codes 126..255.
 std::string GenreName(const TMPEGAudio& audio);
 std::string GenreNameOf(int code);

@@ -54,15 +54,6 @@ const char* const FileCategory = "Mpeg audio file";
 // The record's default artist and title are texts of capacity 30.
 std::string_view Cut30(const std::string& text) { return std::string_view(text).substr(0, 30); }
 
-// ArtistText and TitleText without building a new string.
-std::string_view ArtistView(const TMPEGAudio& a)
-{
-    return (HasTag(a) || a.DefaultArtist.empty()) ? a.Data.Artist.View() : Cut30(a.DefaultArtist);
-}
-std::string_view TitleView(const TMPEGAudio& a)
-{
-    return (HasTag(a) || a.DefaultTitle.empty()) ? a.Data.Title.View() : Cut30(a.DefaultTitle);
-}
 std::string_view GuessedArtistView(const TMPEGAudio& a)
 {
     if (HasTag(a))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -48,8 +49,19 @@ inline std::string_view TrimSpacesView(std::string_view text)
 // at both ends.
 inline std::string_view TrimValueView(std::string_view text)
 {
-    if (const void* zero = std::memchr(text.data(), '\0', text.size()))
-        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
+    // Eight bytes at a time: values are short and a library call per value
+    // costs more than the search.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\0')
+            return TrimSpacesView(text.substr(0, i));
+    }
     return TrimSpacesView(text);
 }
 
