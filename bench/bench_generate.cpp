@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -188,5 +190,64 @@ void GenerateFromCatalogue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * RecordCount);
 }
 BENCHMARK(GenerateFromCatalogue)->Unit(benchmark::kMillisecond);
+
+// The goal as one figure: each iteration reads the catalogue alone and then
+// generates from it, so that both meet the same state of the machine; the
+// counters give the mean of each and the ratio of the sums, in processor
+// time of this thread and in wall time.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void GenerationBesideReading(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    TPlainWindowState window;
+    window.Inputs = {{f.path, true}};
+    window.InputRow = 0;
+    window.Templates = {{&f.tmplt, true}};
+    window.TemplateRow = 0;
+    window.OutputFile = f.dir.File("songs.htm");
+    window.Loader = [&](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
+    TSpawnProcessStarter processes;
+    TGenerateHost host{window, SilentProgress(), processes, TGenerateOptions{}};
+    host.Options.ShowOutputFile = false;
+
+    double readCpu = 0, readWall = 0, generateCpu = 0, generateWall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ThreadCpuSeconds();
+        const double wall0 = WallSeconds();
+        {
+            TMPEGAudioList list;
+            if (list.LoadCatalogue(f.path) < 0 || list.Count() != RecordCount)
+                state.SkipWithError("the catalogue did not read");
+        }
+        const double cpu1 = ThreadCpuSeconds();
+        const double wall1 = WallSeconds();
+        OutputFileChange(window, 0, false);
+        if (RunGenerate(host, TGenerateSender::User).Written.size() != 1)
+            state.SkipWithError("the document was not written");
+        readCpu += cpu1 - cpu0;
+        readWall += wall1 - wall0;
+        generateCpu += ThreadCpuSeconds() - cpu1;
+        generateWall += WallSeconds() - wall1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["read_cpu_ms"] = readCpu / n * 1e3;
+    state.counters["generate_cpu_ms"] = generateCpu / n * 1e3;
+    state.counters["cpu_ratio"] = generateCpu / readCpu;
+    state.counters["read_wall_ms"] = readWall / n * 1e3;
+    state.counters["generate_wall_ms"] = generateWall / n * 1e3;
+    state.counters["wall_ratio"] = generateWall / readWall;
+}
+BENCHMARK(GenerationBesideReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
