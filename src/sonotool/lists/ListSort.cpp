@@ -82,53 +82,118 @@ private:
     std::string text_;
 };
 
-// Sixteen bytes at a time: the keys are sorted by the two words that the
-// records carry, and each run of keys equal so far that goes on past them is
-// sorted again by its next two words. A key that ends within the sixteen bytes
-// is smaller than the longer keys with the same words (its bytes past the end
-// are zero padding or nothing), so the comparison puts lengths up to the end
-// of the sixteen bytes first; longer keys count as one length there. Each
-// step reads the text of a key once instead of at every comparison.
+// Sixteen bytes at a time (a window): the records carry the two words of the
+// window, and a range of keys equal before it is ordered by them, then each
+// run of keys equal over the window that goes on past it is ordered by the
+// next window. Within a window a large range is split by its first byte that
+// is not the same in all keys (a counting sort on that byte); a small one is
+// sorted by comparing the words. A key that ends at a byte is smaller than
+// every longer key equal up to there (a zero byte included), so such keys go
+// first. The text of a key is read once per window instead of at every
+// comparison.
 void TKeyTable::Order(std::vector<uint8_t>& starts)
 {
+    // Below this size a comparison sort beats another counting pass.
+    constexpr size_t SmallRange = 32;
     struct TRange {
         size_t Begin;
         size_t End;
-        uint32_t Depth; // the keys of the range have their first Depth bytes in common
+        uint32_t Depth; // where the window starts: a multiple of 16
+        uint32_t At;    // the keys of the range have their first At bytes in common
     };
-    std::vector<TRange> pending{{0, keys_.size(), 0}};
+    std::vector<TSortKey> scratch;
+    std::vector<TRange> pending{{0, keys_.size(), 0, 0}};
+    auto mark = [&](const TSortKey* key) { starts[static_cast<size_t>(key - keys_.data())] = 1; };
     while (!pending.empty()) {
-        const TRange range = pending.back();
+        TRange range = pending.back();
         pending.pop_back();
         TSortKey* const first = keys_.data() + range.Begin;
         TSortKey* const last = keys_.data() + range.End;
-        const uint32_t depth = range.Depth;
-        if (depth > 0)
+        if (range.At == range.Depth + 16) {
+            range.Depth += 16;
             for (TSortKey* key = first; key != last; ++key) {
-                key->Prefix = WordAt(*key, depth);
-                key->Prefix2 = WordAt(*key, depth + 8);
+                key->Prefix = WordAt(*key, range.Depth);
+                key->Prefix2 = WordAt(*key, range.Depth + 8);
             }
-        const uint32_t longer = depth + 17;
-        auto tail = [longer](const TSortKey& key) { return std::min(key.Length, longer); };
-        std::sort(first, last, [&tail](const TSortKey& a, const TSortKey& b) {
-            if (a.Prefix != b.Prefix)
-                return a.Prefix < b.Prefix;
-            if (a.Prefix2 != b.Prefix2)
-                return a.Prefix2 < b.Prefix2;
-            return tail(a) < tail(b);
-        });
-        for (TSortKey* run = first; run != last;) {
-            TSortKey* end = run + 1;
-            while (end != last && end->Prefix == run->Prefix && end->Prefix2 == run->Prefix2 && tail(*end) == tail(*run))
-                ++end;
-            // The first key of the range is told apart by the step before.
-            if (run != first)
-                starts[static_cast<size_t>(run - keys_.data())] = 1;
-            // A run of keys that end here holds equal keys.
-            if (end - run > 1 && run->Length >= longer)
-                pending.push_back({static_cast<size_t>(run - keys_.data()), static_cast<size_t>(end - keys_.data()),
-                                   depth + 16});
-            run = end;
+        }
+        const uint32_t depth = range.Depth;
+
+        if (range.End - range.Begin <= SmallRange) {
+            // Lengths that end within the window order first; longer keys count as one length.
+            const uint32_t longer = depth + 17;
+            auto tail = [longer](const TSortKey& key) { return std::min(key.Length, longer); };
+            std::sort(first, last, [&tail](const TSortKey& a, const TSortKey& b) {
+                if (a.Prefix != b.Prefix)
+                    return a.Prefix < b.Prefix;
+                if (a.Prefix2 != b.Prefix2)
+                    return a.Prefix2 < b.Prefix2;
+                return tail(a) < tail(b);
+            });
+            for (TSortKey* run = first; run != last;) {
+                TSortKey* end = run + 1;
+                while (end != last && end->Prefix == run->Prefix && end->Prefix2 == run->Prefix2 &&
+                       tail(*end) == tail(*run))
+                    ++end;
+                // The first key of the range is told apart by the step before.
+                if (run != first)
+                    mark(run);
+                // A run of keys that end within the window holds equal keys.
+                if (end - run > 1 && run->Length >= longer)
+                    pending.push_back({static_cast<size_t>(run - keys_.data()), static_cast<size_t>(end - keys_.data()),
+                                       depth, depth + 16});
+                run = end;
+            }
+            continue;
+        }
+
+        // The first byte where two keys differ or one ends.
+        uint64_t differ = 0;
+        uint64_t differ2 = 0;
+        uint32_t shortest = first->Length;
+        for (const TSortKey* key = first; key != last; ++key) {
+            differ |= key->Prefix ^ first->Prefix;
+            differ2 |= key->Prefix2 ^ first->Prefix2;
+            shortest = std::min(shortest, key->Length);
+        }
+        const uint32_t same = differ != 0    ? static_cast<uint32_t>(std::countl_zero(differ)) / 8
+                              : differ2 != 0 ? 8 + static_cast<uint32_t>(std::countl_zero(differ2)) / 8
+                                             : 16;
+        const uint32_t at = std::min(depth + same, shortest);
+        if (at == depth + 16) {
+            pending.push_back({range.Begin, range.End, depth, at});
+            continue;
+        }
+        // 0 for a key that ends at the byte, else the byte plus one.
+        const unsigned shift = 56 - 8 * ((at - depth) & 7);
+        const bool second = at - depth >= 8;
+        auto digit = [at, shift, second](const TSortKey& key) -> uint32_t {
+            return key.Length > at ? 1 + static_cast<uint32_t>(((second ? key.Prefix2 : key.Prefix) >> shift) & 0xFF) : 0;
+        };
+        size_t counts[257] = {};
+        for (const TSortKey* key = first; key != last; ++key)
+            ++counts[digit(*key)];
+        size_t places[257];
+        size_t place = 0;
+        for (size_t d = 0; d < 257; ++d) {
+            places[d] = place;
+            place += counts[d];
+        }
+        if (scratch.size() < place)
+            scratch.resize(place);
+        for (const TSortKey* key = first; key != last; ++key)
+            scratch[places[digit(*key)]++] = *key;
+        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(place), first);
+
+        size_t begin = range.Begin;
+        for (size_t d = 0; d < 257; ++d) {
+            if (counts[d] == 0)
+                continue;
+            if (begin != range.Begin)
+                mark(keys_.data() + begin);
+            // Keys that end here are equal.
+            if (counts[d] > 1 && d > 0)
+                pending.push_back({begin, begin + counts[d], depth, at + 1});
+            begin += counts[d];
         }
     }
 }
@@ -136,14 +201,37 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
 // A record by its rank; the order of ranks is the order of the keys.
 struct TRanked {
     uint32_t Rank;
-    uint32_t Record;
+    uint32_t Record; // with Shared set when another record has the same rank
 };
+constexpr uint32_t Shared = 0x80000000u;
 
-// The list's quicksort over ranks in ascending order. The recursion runs on
-// an explicit stack (same order of steps), so no input can exhaust the call
-// stack. With Progress, onProgress is called with I after every step of the
-// partition loop.
-template <bool Progress>
+// One partition pass of the list's quicksort over ranks in ascending order
+// on [left, right]: I and J as they end. The pivot is the record, not its
+// place: it keeps its rank when moved.
+template <typename OnStep>
+std::pair<int, int> Partition(TRanked* at, int left, int right, OnStep&& onStep)
+{
+    int i = left;
+    int j = right;
+    const uint32_t pivot = at[(left + right) / 2].Rank;
+    do {
+        while (at[i].Rank < pivot)
+            ++i;
+        while (at[j].Rank > pivot)
+            --j;
+        if (i <= j) {
+            std::swap(at[i], at[j]);
+            ++i;
+            --j;
+        }
+        onStep(i);
+    } while (i <= j);
+    return {i, j};
+}
+
+// The list's quicksort with onProgress called with I after every step of the
+// partition loop. The recursion runs on an explicit stack (same order of
+// steps), so no input can exhaust the call stack.
 void QuickSortRanks(std::vector<TRanked>& items, const TSortProgressCallback& onProgress)
 {
     TRanked* const at = items.data();
@@ -154,23 +242,7 @@ void QuickSortRanks(std::vector<TRanked>& items, const TSortProgressCallback& on
         auto [left, right] = pending.back();
         pending.pop_back();
         for (;;) {
-            int i = left;
-            int j = right;
-            // The pivot is the record, not its place: it keeps its rank when moved.
-            const uint32_t pivot = at[(left + right) / 2].Rank;
-            do {
-                while (at[i].Rank < pivot)
-                    ++i;
-                while (at[j].Rank > pivot)
-                    --j;
-                if (i <= j) {
-                    std::swap(at[i], at[j]);
-                    ++i;
-                    --j;
-                }
-                if constexpr (Progress)
-                    onProgress(i);
-            } while (i <= j);
+            const auto [i, j] = Partition(at, left, right, onProgress);
             if (left < j) {
                 if (i < right)
                     pending.emplace_back(i, right);
@@ -181,6 +253,50 @@ void QuickSortRanks(std::vector<TRanked>& items, const TSortProgressCallback& on
             if (i >= right)
                 break;
         }
+    }
+}
+
+// The same quicksort where nothing watches its steps, run only as far as it
+// decides where records of equal rank end: a range without such records
+// ends in rank order whatever the steps, so it is left as it is. Each range
+// is sorted on its own, so they may run in any order. Records with a rank of
+// their own may be left out of place.
+void QuickSortSharedRanks(std::vector<TRanked>& items)
+{
+    TRanked* const at = items.data();
+    auto shared = [at](int from, int to) {
+        size_t count = 0;
+        for (int k = from; k <= to; ++k)
+            count += at[k].Record >> 31;
+        return count;
+    };
+    struct TRange {
+        int Left;
+        int Right;
+        size_t Shared; // records with Shared in the range
+    };
+    std::vector<TRange> pending{{0, static_cast<int>(items.size()) - 1, shared(0, static_cast<int>(items.size()) - 1)}};
+    while (!pending.empty()) {
+        const TRange range = pending.back();
+        pending.pop_back();
+        if (range.Shared == 0)
+            continue;
+        const auto [i, j] = Partition(at, range.Left, range.Right, [](int) {});
+        // Count the smaller side; between J and I lies at most the pivot.
+        const size_t middle = shared(j + 1, i - 1);
+        size_t left;
+        size_t right;
+        if (j - range.Left < range.Right - i) {
+            left = shared(range.Left, j);
+            right = range.Shared - left - middle;
+        } else {
+            right = shared(i, range.Right);
+            left = range.Shared - right - middle;
+        }
+        if (range.Left < j)
+            pending.push_back({range.Left, j, left});
+        if (i < range.Right)
+            pending.push_back({i, range.Right, right});
     }
 }
 } // namespace
@@ -211,30 +327,30 @@ void TMPEGAudioList::Sort()
     uint32_t rank = 0;
     for (size_t i = 0; i < count; ++i) {
         rank += starts[i];
-        ranked[keys[i].Record] = {rank, keys[i].Record};
+        const bool shared = (i > 0 && !starts[i]) || (i + 1 < count && !starts[i + 1]);
+        ranked[keys[i].Record] = {rank, keys[i].Record | (shared ? Shared : 0u)};
     }
-    const bool distinct = rank == count - 1;
     if (SortDescending)
         for (TRanked& entry : ranked)
             entry.Rank = rank - entry.Rank;
 
     std::vector<std::unique_ptr<TMPEGAudio>> sorted;
     sorted.reserve(count);
-    if (distinct && !OnSortProgress) {
-        // Distinct keys have one order only, which the fast sort has found.
-        if (SortDescending)
-            for (size_t i = count; i-- > 0;)
-                sorted.push_back(std::move(items_[keys[i].Record]));
-        else
-            for (const TSortKey& key : keys)
-                sorted.push_back(std::move(items_[key.Record]));
-    } else {
-        if (OnSortProgress)
-            QuickSortRanks<true>(ranked, OnSortProgress);
-        else
-            QuickSortRanks<false>(ranked, OnSortProgress);
+    if (OnSortProgress) {
+        QuickSortRanks(ranked, OnSortProgress);
         for (const TRanked& entry : ranked)
-            sorted.push_back(std::move(items_[entry.Record]));
+            sorted.push_back(std::move(items_[entry.Record & ~Shared]));
+    } else {
+        // Records of equal keys where the quicksort puts them; every other
+        // place holds the record of its place in key order.
+        QuickSortSharedRanks(ranked);
+        for (size_t i = 0; i < count; ++i) {
+            const TRanked& entry = ranked[i];
+            const uint32_t record = (entry.Record & Shared) != 0 ? entry.Record & ~Shared
+                                    : SortDescending           ? keys[count - 1 - i].Record
+                                                               : keys[i].Record;
+            sorted.push_back(std::move(items_[record]));
+        }
     }
     items_ = std::move(sorted);
 }
