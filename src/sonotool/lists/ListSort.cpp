@@ -21,8 +21,9 @@
 #include <vector>
 
 namespace {
-// A record's key inside one buffer of all keys, with its first sixteen bytes
-// as two big-endian numbers (zero-padded) that settle most comparisons.
+// A record's key inside one buffer of all keys, with two eight-byte words of
+// it (the first sixteen bytes, later the sixteen the ordering has reached)
+// as big-endian numbers, zero past the key's end.
 struct TSortKey {
     uint64_t Prefix;
     uint64_t Prefix2;
@@ -41,31 +42,36 @@ uint64_t LoadWord(const char* p)
     return value;
 }
 
-constexpr size_t PaddedSize(size_t length) { return (length + 7) & ~size_t{7}; }
-
-// Every key in one buffer, each followed by zero bytes up to a multiple of
-// eight, so that comparisons read whole eight-byte words. Comparing the
-// zero-padded words and then the lengths gives byte order: where the shorter
-// key ends, the longer one's further bytes meet zeros, so it is greater
-// unless they are zeros too, and then the length decides.
+// Every key, one after the other in one buffer that ends in eight spare
+// bytes, so that a word can be read whole wherever a key ends; the bytes past
+// the key's end are masked to zero. Comparing such words and then the lengths
+// gives byte order: where the shorter key ends, the longer one's further bytes
+// meet zeros, so it is greater unless they are zeros too, and then the length
+// decides.
 class TKeyTable {
 public:
+    explicit TKeyTable(size_t records) { keys_.reserve(records); }
+
     // Appends the expansion of style for the record as its key.
     void Add(TCompiledStyle& style, const TMPEGAudio& record, uint32_t index)
     {
         const size_t offset = text_.size();
         style.AppendText(text_, record);
-        const size_t length = text_.size() - offset;
-        text_.resize(offset + PaddedSize(length), '\0');
-        const char* key = text_.data() + offset;
-        keys_.push_back({length > 0 ? LoadWord(key) : 0, length > 8 ? LoadWord(key + 8) : 0, offset,
-                         static_cast<uint32_t>(length), index});
+        keys_.push_back({0, 0, offset, static_cast<uint32_t>(text_.size() - offset), index});
     }
-    void ReserveKeys(size_t records) { keys_.reserve(records); }
     // Room for records keys of about bytes each.
-    void ReserveText(size_t records, size_t bytes) { text_.reserve(records * (PaddedSize(bytes) + 8)); }
+    void ReserveText(size_t records, size_t bytes) { text_.reserve(records * (bytes + 8) + 8); }
     size_t TextSize() const { return text_.size(); }
-    std::vector<TSortKey>& Keys() { return keys_; }
+    // After the last Add: the spare bytes, and each key's first two words.
+    void Finish()
+    {
+        text_.append(8, '\0');
+        for (TSortKey& key : keys_) {
+            key.Prefix = WordAt(key, 0);
+            key.Prefix2 = WordAt(key, 8);
+        }
+    }
+    const std::vector<TSortKey>& Keys() const { return keys_; }
 
     // Orders the keys and marks, for each place in that order, whether its
     // key differs from the one before (starts[0] is left as it is).
@@ -75,12 +81,23 @@ private:
     // The key's eight bytes from at as a big-endian number; zero past its end.
     uint64_t WordAt(const TSortKey& key, uint32_t at) const
     {
-        return key.Length > at ? LoadWord(text_.data() + key.Offset + at) : 0;
+        if (key.Length <= at)
+            return 0;
+        const uint64_t word = LoadWord(text_.data() + key.Offset + at);
+        const uint32_t left = key.Length - at;
+        return left >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - left)));
     }
 
     std::vector<TSortKey> keys_;
     std::string text_;
 };
+
+// The byte of a key at at (within the window its words hold: shift and
+// second tell where) plus one; 0 when the key ends there.
+uint32_t Digit(const TSortKey& key, uint32_t at, unsigned shift, bool second)
+{
+    return key.Length > at ? 1 + static_cast<uint32_t>(((second ? key.Prefix2 : key.Prefix) >> shift) & 0xFF) : 0;
+}
 
 // Sixteen bytes at a time (a window): the records carry the two words of the
 // window, and a range of keys equal before it is ordered by them, then each
@@ -111,16 +128,42 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
         TSortKey* const last = keys_.data() + range.End;
         if (range.At == range.Depth + 16) {
             range.Depth += 16;
+            // The keys lie in the buffer in record order, not in this one.
+            constexpr ptrdiff_t Ahead = 8;
             for (TSortKey* key = first; key != last; ++key) {
+                if (last - key > Ahead)
+                    __builtin_prefetch(text_.data() + key[Ahead].Offset + range.Depth);
                 key->Prefix = WordAt(*key, range.Depth);
                 key->Prefix2 = WordAt(*key, range.Depth + 8);
             }
         }
         const uint32_t depth = range.Depth;
+        const uint32_t longer = depth + 17; // a length past the window
+        auto unsettled = [&](uint32_t at) {
+            // The first byte from at where two keys differ or one ends.
+            uint64_t differ = 0;
+            uint64_t differ2 = 0;
+            uint32_t shortest = first->Length;
+            for (const TSortKey* key = first; key != last; ++key) {
+                differ |= key->Prefix ^ first->Prefix;
+                differ2 |= key->Prefix2 ^ first->Prefix2;
+                shortest = std::min(shortest, key->Length);
+            }
+            const uint32_t same = differ != 0    ? static_cast<uint32_t>(std::countl_zero(differ)) / 8
+                                  : differ2 != 0 ? 8 + static_cast<uint32_t>(std::countl_zero(differ2)) / 8
+                                                 : 16;
+            return std::max(at, std::min(depth + same, shortest));
+        };
 
         if (range.End - range.Begin <= SmallRange) {
+            // Keys that go on past the window with the same words in it need no sort here.
+            if (unsettled(range.At) == depth + 16 && std::all_of(first, last, [longer](const TSortKey& key) {
+                    return key.Length >= longer;
+                })) {
+                pending.push_back({range.Begin, range.End, depth, depth + 16});
+                continue;
+            }
             // Lengths that end within the window order first; longer keys count as one length.
-            const uint32_t longer = depth + 17;
             auto tail = [longer](const TSortKey& key) { return std::min(key.Length, longer); };
             std::sort(first, last, [&tail](const TSortKey& a, const TSortKey& b) {
                 if (a.Prefix != b.Prefix)
@@ -146,32 +189,37 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
             continue;
         }
 
-        // The first byte where two keys differ or one ends.
-        uint64_t differ = 0;
-        uint64_t differ2 = 0;
-        uint32_t shortest = first->Length;
-        for (const TSortKey* key = first; key != last; ++key) {
-            differ |= key->Prefix ^ first->Prefix;
-            differ2 |= key->Prefix2 ^ first->Prefix2;
-            shortest = std::min(shortest, key->Length);
+        // Count the keys by their byte at At: 0 for a key that ends there,
+        // else the byte plus one. When all share it, skip to the first byte
+        // where they do not.
+        uint32_t at = range.At;
+        size_t counts[257];
+        bool equal = false;
+        for (;;) {
+            if (at == depth + 16)
+                break;
+            const unsigned shift = 56 - 8 * ((at - depth) & 7);
+            const bool second = at - depth >= 8;
+            std::fill(std::begin(counts), std::end(counts), 0);
+            for (const TSortKey* key = first; key != last; ++key)
+                ++counts[Digit(*key, at, shift, second)];
+            const size_t all = range.End - range.Begin;
+            if (counts[0] == all) {
+                equal = true;
+                break;
+            }
+            if (counts[Digit(*first, at, shift, second)] != all)
+                break;
+            at = unsettled(at + 1);
         }
-        const uint32_t same = differ != 0    ? static_cast<uint32_t>(std::countl_zero(differ)) / 8
-                              : differ2 != 0 ? 8 + static_cast<uint32_t>(std::countl_zero(differ2)) / 8
-                                             : 16;
-        const uint32_t at = std::min(depth + same, shortest);
+        if (equal)
+            continue;
         if (at == depth + 16) {
             pending.push_back({range.Begin, range.End, depth, at});
             continue;
         }
-        // 0 for a key that ends at the byte, else the byte plus one.
         const unsigned shift = 56 - 8 * ((at - depth) & 7);
         const bool second = at - depth >= 8;
-        auto digit = [at, shift, second](const TSortKey& key) -> uint32_t {
-            return key.Length > at ? 1 + static_cast<uint32_t>(((second ? key.Prefix2 : key.Prefix) >> shift) & 0xFF) : 0;
-        };
-        size_t counts[257] = {};
-        for (const TSortKey* key = first; key != last; ++key)
-            ++counts[digit(*key)];
         size_t places[257];
         size_t place = 0;
         for (size_t d = 0; d < 257; ++d) {
@@ -181,7 +229,7 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
         if (scratch.size() < place)
             scratch.resize(place);
         for (const TSortKey* key = first; key != last; ++key)
-            scratch[places[digit(*key)]++] = *key;
+            scratch[places[Digit(*key, at, shift, second)]++] = *key;
         std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(place), first);
 
         size_t begin = range.Begin;
@@ -309,12 +357,21 @@ void TMPEGAudioList::Sort()
     // Each record's key once: the expansion of a record gives the same text
     // at every comparison. The style is resolved once for all records.
     TCompiledStyle style = TCompiledStyle::ForRecord(SortStyle);
-    TKeyTable table;
-    table.ReserveKeys(count);
+    TKeyTable table(count);
     table.Add(style, *items_[0], 0);
     table.ReserveText(count, table.TextSize());
-    for (size_t i = 1; i < count; ++i)
+    for (size_t i = 1; i < count; ++i) {
+        // The records lie apart in memory; their first bytes (the tag texts)
+        // are asked for a few records ahead.
+        constexpr size_t Ahead = 4;
+        if (i + Ahead < count) {
+            const char* ahead = reinterpret_cast<const char*>(&items_[i + Ahead]->Data);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         table.Add(style, *items_[i], static_cast<uint32_t>(i));
+    }
+    table.Finish();
 
     std::vector<uint8_t> starts(count, 0);
     table.Order(starts);
