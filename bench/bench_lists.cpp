@@ -2,6 +2,9 @@
 // work it cannot avoid, measured in the same run:
 //   catalogue load  vs reading the same bytes from the file
 //   sort by "%Artist%%Title%"  vs expanding the same keys (plain and compiled)
+//   sort by "%Artist%" (4,000 keys, each shared by about 25 records), without
+//                   and with a progress callback, where the order of equal
+//                   keys needs the quicksort's partitioning
 //   M3U write       vs writing the same bytes (and vs that plus one stat per name)
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/MPEGAudioList.h"
@@ -161,6 +164,30 @@ void BM_ExpandSortKeysCompiled(benchmark::State& state)
     }
 }
 
+// Many equal keys: the quicksort decides where each of them ends.
+void SortByArtistOnly(benchmark::State& state, bool watched)
+{
+    Fixture& fixture = Data();
+    TMPEGAudioList list;
+    list.SortMode = 1;
+    list.SortStyle = "%Artist%";
+    long calls = 0;
+    if (watched)
+        list.OnSortProgress = [&calls](int) { ++calls; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.Clear();
+        for (const auto& d : fixture.data)
+            list.AddRecord(d);
+        state.ResumeTiming();
+        list.Sort();
+    }
+    benchmark::DoNotOptimize(calls);
+}
+
+void BM_SortByArtistOnly(benchmark::State& state) { SortByArtistOnly(state, false); }
+void BM_SortByArtistOnlyWithProgress(benchmark::State& state) { SortByArtistOnly(state, true); }
+
 std::string M3UBytes(const Fixture& fixture)
 {
     std::string bytes;
@@ -216,6 +243,8 @@ BENCHMARK(BM_CatalogueReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByArtistTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSortKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSortKeysCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByArtistOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByArtistOnlyWithProgress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWritePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M3UWritePlainWithStat)->Unit(benchmark::kMillisecond);
