@@ -110,7 +110,7 @@ uint32_t Digit(const TSortKey& key, uint32_t at, unsigned shift, bool second)
 // comparison.
 void TKeyTable::Order(std::vector<uint8_t>& starts)
 {
-    // Below this size a comparison sort beats another counting pass.
+    // Up to this size a comparison sort beats another counting pass.
     constexpr size_t SmallRange = 32;
     struct TRange {
         size_t Begin;
@@ -124,6 +124,8 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
     while (!pending.empty()) {
         TRange range = pending.back();
         pending.pop_back();
+        if (range.End - range.Begin < 2)
+            continue;
         TSortKey* const first = keys_.data() + range.Begin;
         TSortKey* const last = keys_.data() + range.End;
         if (range.At == range.Depth + 16) {
