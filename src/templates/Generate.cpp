@@ -235,7 +235,8 @@ void TGenerationRun::SortFor(const TemplateRecord& tmplt)
     sorting->SetMaximum(list_.Count() - 1);
     sorting->Reset();
     sorting->Show();
-    list_.OnSortProgress = [sortingWindow](int position) { sortingWindow->SortProgress(position); };
+    if (sortingWindow->ShowsProgress())
+        list_.OnSortProgress = [sortingWindow](int position) { sortingWindow->SortProgress(position); };
     list_.Sort();
     list_.OnSortProgress = nullptr;
     sorting->Close();

@@ -44,6 +44,7 @@ public:
     void Show() override {}
     void Close() override {}
     void SortProgress(int) override {}
+    bool ShowsProgress() const override { return false; }
 };
 
 class TSilentFactory : public TProgressFactory {

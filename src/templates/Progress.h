@@ -52,6 +52,9 @@ public:
     virtual void Close() = 0;
     // The sort-progress callback: lights the squares for position and repaints.
     virtual void SortProgress(int position) = 0;
+    // False for a window that shows nothing: the sort then runs without the
+    // callback, which it would otherwise call at every step.
+    virtual bool ShowsProgress() const { return true; }
 };
 
 // Creates a window for one task; the caller closes and destroys it.

@@ -64,6 +64,7 @@ public:
     ConvertLog convert;
     int sortWindows = 0;
     std::vector<int> sortMaxima;
+    int sortSteps = 0;
 
     std::unique_ptr<TReadProgress> CreateReadProgress() override { return SilentProgress().CreateReadProgress(); }
     std::unique_ptr<TConvertProgress> CreateConvertProgress() override { return std::make_unique<FakeConvert>(convert); }
@@ -71,15 +72,16 @@ public:
     {
         ++sortWindows;
         struct Sort : TSortProgress {
-            explicit Sort(std::vector<int>& maxima) : maxima_(maxima) {}
+            Sort(std::vector<int>& maxima, int& steps) : maxima_(maxima), steps_(steps) {}
             void SetMaximum(int maximum) override { maxima_.push_back(maximum); }
             void Reset() override {}
             void Show() override {}
             void Close() override {}
-            void SortProgress(int) override {}
+            void SortProgress(int) override { ++steps_; }
             std::vector<int>& maxima_;
+            int& steps_;
         };
-        return std::make_unique<Sort>(sortMaxima);
+        return std::make_unique<Sort>(sortMaxima, sortSteps);
     }
 };
 
@@ -461,6 +463,7 @@ TEST_F(Generate, LaterTemplateKeepsTheEarlierSort)
     EXPECT_THAT(DocumentLines(dir.File("out.two")), ElementsAre("c", "b", "a"));
     EXPECT_EQ(progress.sortWindows, 1);
     EXPECT_THAT(progress.sortMaxima, ElementsAre(2));
+    EXPECT_GT(progress.sortSteps, 0) << "a window that shows progress gets the sort's steps";
 }
 
 TEST_F(Generate, SortFlagWithEmptyStyleDoesNotSort)
