@@ -167,24 +167,36 @@ void PartExpandStyles(benchmark::State& state)
 }
 BENCHMARK(PartExpandStyles)->Unit(benchmark::kMillisecond);
 
-void GenerateFromCatalogue(benchmark::State& state)
-{
-    CatalogueFixture& f = Fixture();
+// The main window of a run over the catalogue with the one template
+// selected, the silent progress windows of a batch run and no viewer.
+struct GenerationSetup {
+    explicit GenerationSetup(CatalogueFixture& f)
+    {
+        window.Inputs = {{f.path, true}};
+        window.InputRow = 0;
+        window.Templates = {{&f.tmplt, true}};
+        window.TemplateRow = 0;
+        window.OutputFile = f.dir.File("songs.htm");
+        window.Loader = [&f](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
+        host.Options.ShowOutputFile = false;
+    }
+    // True when the document was written.
+    bool Generate()
+    {
+        OutputFileChange(window, 0, false);
+        return RunGenerate(host, TGenerateSender::User).Written.size() == 1;
+    }
+
     TPlainWindowState window;
-    window.Inputs = {{f.path, true}};
-    window.InputRow = 0;
-    window.Templates = {{&f.tmplt, true}};
-    window.TemplateRow = 0;
-    window.OutputFile = f.dir.File("songs.htm");
-    window.Loader = [&](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
     TSpawnProcessStarter processes;
     TGenerateHost host{window, SilentProgress(), processes, TGenerateOptions{}};
-    host.Options.ShowOutputFile = false;
+};
 
+void GenerateFromCatalogue(benchmark::State& state)
+{
+    GenerationSetup run(Fixture());
     for (auto _ : state) {
-        OutputFileChange(window, 0, false);
-        const TGenerateResult result = RunGenerate(host, TGenerateSender::User);
-        if (result.Written.size() != 1)
+        if (!run.Generate())
             state.SkipWithError("the document was not written");
     }
     state.SetItemsProcessed(state.iterations() * RecordCount);
@@ -210,17 +222,7 @@ double WallSeconds()
 void GenerationBesideReading(benchmark::State& state)
 {
     CatalogueFixture& f = Fixture();
-    TPlainWindowState window;
-    window.Inputs = {{f.path, true}};
-    window.InputRow = 0;
-    window.Templates = {{&f.tmplt, true}};
-    window.TemplateRow = 0;
-    window.OutputFile = f.dir.File("songs.htm");
-    window.Loader = [&](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
-    TSpawnProcessStarter processes;
-    TGenerateHost host{window, SilentProgress(), processes, TGenerateOptions{}};
-    host.Options.ShowOutputFile = false;
-
+    GenerationSetup run(f);
     double readCpu = 0, readWall = 0, generateCpu = 0, generateWall = 0;
     for (auto _ : state) {
         const double cpu0 = ThreadCpuSeconds();
@@ -232,8 +234,7 @@ void GenerationBesideReading(benchmark::State& state)
         }
         const double cpu1 = ThreadCpuSeconds();
         const double wall1 = WallSeconds();
-        OutputFileChange(window, 0, false);
-        if (RunGenerate(host, TGenerateSender::User).Written.size() != 1)
+        if (!run.Generate())
             state.SkipWithError("the document was not written");
         readCpu += cpu1 - cpu0;
         readWall += wall1 - wall0;

@@ -117,22 +117,6 @@ void BM_CatalogueReadPlain(benchmark::State& state)
 
 const char* const SortStyle = "%Artist%%Title%";
 
-void BM_SortByArtistTitle(benchmark::State& state)
-{
-    Fixture& fixture = Data();
-    TMPEGAudioList list;
-    list.SortMode = 1;
-    list.SortStyle = SortStyle;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.Clear();
-        for (const auto& d : fixture.data)
-            list.AddRecord(d);
-        state.ResumeTiming();
-        list.Sort();
-    }
-}
-
 void BM_ExpandSortKeys(benchmark::State& state)
 {
     Fixture& fixture = Data();
@@ -164,13 +148,14 @@ void BM_ExpandSortKeysCompiled(benchmark::State& state)
     }
 }
 
-// Many equal keys: the quicksort decides where each of them ends.
-void SortByArtistOnly(benchmark::State& state, bool watched)
+// Sorts the records by style, from the read order each time; watched: with a
+// progress callback, as a window that shows the sort has it.
+void SortBy(benchmark::State& state, const char* style, bool watched)
 {
     Fixture& fixture = Data();
     TMPEGAudioList list;
     list.SortMode = 1;
-    list.SortStyle = "%Artist%";
+    list.SortStyle = style;
     long calls = 0;
     if (watched)
         list.OnSortProgress = [&calls](int) { ++calls; };
@@ -185,8 +170,10 @@ void SortByArtistOnly(benchmark::State& state, bool watched)
     benchmark::DoNotOptimize(calls);
 }
 
-void BM_SortByArtistOnly(benchmark::State& state) { SortByArtistOnly(state, false); }
-void BM_SortByArtistOnlyWithProgress(benchmark::State& state) { SortByArtistOnly(state, true); }
+void BM_SortByArtistTitle(benchmark::State& state) { SortBy(state, SortStyle, false); }
+// Many equal keys: the quicksort decides where each of them ends.
+void BM_SortByArtistOnly(benchmark::State& state) { SortBy(state, "%Artist%", false); }
+void BM_SortByArtistOnlyWithProgress(benchmark::State& state) { SortBy(state, "%Artist%", true); }
 
 std::string M3UBytes(const Fixture& fixture)
 {
