@@ -9,12 +9,17 @@
 #include "templates/Generate.h"
 #include "templates/OutputNaming.h"
 #include "templates/TemplateStore.h"
+#include "text/IniFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <random>
 
 namespace {
@@ -172,11 +177,11 @@ BENCHMARK(PartExpandStyles)->Unit(benchmark::kMillisecond);
 // The main window of a run over the catalogue with the one template
 // selected, the silent progress windows of a batch run and no viewer.
 struct GenerationSetup {
-    explicit GenerationSetup(CatalogueFixture& f)
+    GenerationSetup(CatalogueFixture& f, const TemplateRecord& tmplt)
     {
         window.Inputs = {{f.path, true}};
         window.InputRow = 0;
-        window.Templates = {{&f.tmplt, true}};
+        window.Templates = {{&tmplt, true}};
         window.TemplateRow = 0;
         window.OutputFile = f.dir.File("songs.htm");
         window.Loader = [&f](TMPEGAudioList& list, TReadProgress&) { return list.LoadCatalogue(f.path) >= 0; };
@@ -196,7 +201,7 @@ struct GenerationSetup {
 
 void GenerateFromCatalogue(benchmark::State& state)
 {
-    GenerationSetup run(Fixture());
+    GenerationSetup run(Fixture(), Fixture().tmplt);
     for (auto _ : state) {
         if (!run.Generate())
             state.SkipWithError("the document was not written");
@@ -221,10 +226,39 @@ double WallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void GenerationBesideReading(benchmark::State& state)
+// A template of the bundled example settings, by name; null when missing.
+const TemplateRecord* BundledTemplate(std::string_view name)
+{
+    static const TTemplateStore store = [] {
+        const std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+        std::ifstream in(examples / "Tracklor.ini", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The demo's own folder stands in for its placeholder.
+        for (std::size_t at = text.find("@DEMO@"); at != std::string::npos; at = text.find("@DEMO@", at))
+            text.replace(at, 6, examples.string());
+        TTemplateStore templates;
+        ReadTemplateSections(TBINIFile::FromText("Tracklor.ini", text), templates);
+        return templates;
+    }();
+    for (int i = 0; i < store.Count(); ++i) {
+        if (store[i].Name == name)
+            return &store[i];
+    }
+    return nullptr;
+}
+
+void GenerationBesideReading(benchmark::State& state, const char* bundledTemplate)
 {
     CatalogueFixture& f = Fixture();
-    GenerationSetup run(f);
+    const TemplateRecord* tmplt = &f.tmplt;
+    if (bundledTemplate) {
+        tmplt = BundledTemplate(bundledTemplate);
+        if (!tmplt) {
+            state.SkipWithError("the bundled template is missing");
+            return;
+        }
+    }
+    GenerationSetup run(f, *tmplt);
     double readCpu = 0, readWall = 0, generateCpu = 0, generateWall = 0;
     for (auto _ : state) {
         const double cpu0 = ThreadCpuSeconds();
@@ -251,6 +285,11 @@ void GenerationBesideReading(benchmark::State& state)
     state.counters["generate_wall_ms"] = generateWall / n * 1e3;
     state.counters["wall_ratio"] = generateWall / readWall;
 }
-BENCHMARK(GenerationBesideReading)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GenerationBesideReading, BenchTemplate, nullptr)->Unit(benchmark::kMillisecond);
+// The same with the bundled templates: what a user starts from.
+BENCHMARK_CAPTURE(GenerationBesideReading, BundledHtml, "HTML song list")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GenerationBesideReading, BundledCsv, "CSV for spreadsheets")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GenerationBesideReading, BundledM3u, "Playlist with titles (M3U)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GenerationBesideReading, BundledByYear, "Songs by year and album")->Unit(benchmark::kMillisecond);
 
 } // namespace
