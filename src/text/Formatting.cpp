@@ -1,5 +1,6 @@
 #include "text/Formatting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -26,42 +27,55 @@ bool IsAsciiLetter(char c)
 
 // ---- numbers ---------------------------------------------------------------
 
-// The decimal digits of a finite value >= 0 rounded to `decimals` decimals.
-struct TRoundedDigits {
-    std::string Integer;  // at least "0"
-    std::string Fraction; // exactly `decimals` digits
+// The decimal digits of a finite value >= 0 rounded to `decimals` decimals
+// (at most 30), kept in place: formatting a value costs no allocation.
+class TRoundedDigits {
+public:
+    // Rounds the shortest decimal text that reads back as the value, so a
+    // value written 0.15 rounds up to 0.2 although the nearest double lies
+    // just below 0.15: halves away from zero as the user sees the number.
+    TRoundedDigits(double value, int decimals);
+    std::string_view Integer() const { return {integer_, integerSize_}; }  // at least "0"
+    std::string_view Fraction() const { return {fraction_, fractionSize_}; } // exactly `decimals` digits
+
+private:
+    char integer_[320];  // up to 309 digits for the largest double
+    char fraction_[32];
+    std::size_t integerSize_ = 0;
+    std::size_t fractionSize_ = 0;
 };
 
-// Rounds the shortest decimal text that reads back as the value, so a value
-// written 0.15 rounds up to 0.2 although the nearest double lies just below
-// 0.15: halves away from zero as the user sees the number.
-TRoundedDigits RoundDigits(double value, int decimals)
+TRoundedDigits::TRoundedDigits(double value, int decimals)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    // text is "d[.ddd]e±xx": the digits and the position of the point.
+    // text is "d[.ddd]e±xx": the digits and the position of the point. One
+    // place is kept free in front for a carry that adds a digit.
     const std::size_t e = text.find('e');
-    std::string digits;
+    char digitBuffer[32];
+    char* digits = digitBuffer + 1;
+    std::size_t count = 0;
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits += c;
+            digits[count++] = c;
     int exponent = 0;
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
     int point = exponent + 1; // digits before the decimal point
 
     const long long keep = static_cast<long long>(point) + decimals;
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < static_cast<long long>(digits.size())) {
-        const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
+        count = 0;
+    } else if (keep < static_cast<long long>(count)) {
+        const bool up = digits[keep] >= '5';
+        count = static_cast<std::size_t>(keep);
         if (up) {
-            std::size_t i = digits.size();
+            std::size_t i = count;
             while (i > 0 && digits[i - 1] == '9')
                 digits[--i] = '0';
             if (i == 0) {
-                digits.insert(digits.begin(), '1');
+                *--digits = '1';
+                ++count;
                 ++point;
             } else {
                 ++digits[i - 1];
@@ -69,34 +83,42 @@ TRoundedDigits RoundDigits(double value, int decimals)
         }
     }
 
-    TRoundedDigits rounded;
+    const std::string_view rounded(digits, count);
+    std::string_view fraction;
+    std::size_t leadingZeros = 0;
     if (point <= 0) {
-        rounded.Integer = "0";
-        rounded.Fraction.assign(static_cast<std::size_t>(std::min(-point, decimals)), '0');
-        rounded.Fraction += digits;
-    } else if (static_cast<std::size_t>(point) >= digits.size()) {
-        rounded.Integer = digits;
-        rounded.Integer.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        leadingZeros = static_cast<std::size_t>(std::min(-point, decimals));
+        fraction = rounded;
+    } else if (static_cast<std::size_t>(point) >= count) {
+        rounded.copy(integer_, count);
+        std::fill(integer_ + count, integer_ + point, '0');
+        integerSize_ = static_cast<std::size_t>(point);
     } else {
-        rounded.Integer = digits.substr(0, static_cast<std::size_t>(point));
-        rounded.Fraction = digits.substr(static_cast<std::size_t>(point));
+        rounded.copy(integer_, static_cast<std::size_t>(point));
+        integerSize_ = static_cast<std::size_t>(point);
+        fraction = rounded.substr(static_cast<std::size_t>(point));
     }
-    if (rounded.Integer.empty())
-        rounded.Integer = "0";
-    rounded.Fraction.resize(static_cast<std::size_t>(decimals), '0');
-    return rounded;
+    if (integerSize_ == 0) {
+        integer_[0] = '0';
+        integerSize_ = 1;
+    }
+    // The fraction: its leading zeros and digits, cut or padded with zeros
+    // to exactly `decimals` digits.
+    const std::size_t wanted = static_cast<std::size_t>(decimals);
+    std::fill(fraction_, fraction_ + wanted, '0');
+    if (leadingZeros < wanted)
+        fraction.substr(0, wanted - leadingZeros).copy(fraction_ + leadingZeros, wanted - leadingZeros);
+    fractionSize_ = wanted;
 }
 
-std::string Grouped(const std::string& digits, char separator)
+// Appends digits with the separator between groups of three.
+void AppendGrouped(std::string& out, std::string_view digits, char separator)
 {
-    std::string result;
-    result.reserve(digits.size() + digits.size() / 3);
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += separator;
-        result += digits[i];
+            out += separator;
+        out += digits[i];
     }
-    return result;
 }
 
 // Below 2^52 every half (n + 0.5) is a double. There the shortest decimal
@@ -369,16 +391,22 @@ std::string FormatFixed(double value, int decimals, bool grouped)
     decimals = decimals < 0 ? 0 : (decimals > 30 ? 30 : decimals);
     if (decimals == 0 && std::fabs(value) < WholeHalvesExact)
         return FormatWhole(value, grouped);
-    const TRoundedDigits digits = RoundDigits(std::fabs(value), decimals);
+    const TRoundedDigits digits(std::fabs(value), decimals);
+    const std::string_view integer = digits.Integer();
+    const std::string_view fraction = digits.Fraction();
     std::string result;
+    result.reserve(integer.size() + integer.size() / 3 + fraction.size() + 2);
     // A value that rounds to zero is written without its minus sign.
-    const bool zero = digits.Integer == "0" && digits.Fraction.find_first_not_of('0') == std::string::npos;
+    const bool zero = integer == "0" && fraction.find_first_not_of('0') == std::string_view::npos;
     if (value < 0 && !zero)
         result += '-';
-    result += grouped ? Grouped(digits.Integer, FormatConventions.ThousandSeparator) : digits.Integer;
+    if (grouped)
+        AppendGrouped(result, integer, FormatConventions.ThousandSeparator);
+    else
+        result += integer;
     if (decimals > 0) {
         result += FormatConventions.DecimalSeparator;
-        result += digits.Fraction;
+        result += fraction;
     }
     return result;
 }

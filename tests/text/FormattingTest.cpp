@@ -101,6 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"KilohertzRounded", "%4.1f", 22050 * 0.001, ',', '.', "22.1"},
         NumberCase{"LongerThanWidth", "%4.1f", 123.45, ',', '.', "123.5"},
         NumberCase{"HugeValue", "%20.0n", 1e20, ',', '.', "100,000,000,000,000,000,000"},
+        // Rounding that carries into a new first digit, before and after the point.
+        NumberCase{"CarryAddsADigit", "%20.1n", 999.96, ',', '.', Padded(20, "1,000.0")},
+        NumberCase{"CarryIntoTheFraction", "%20.2f", 0.0096, ',', '.', Padded(20, "0.01")},
+        NumberCase{"HalfOfTheLastDecimal", "%20.1f", 0.05, ',', '.', Padded(20, "0.1")},
+        NumberCase{"FarBelowTheLastDecimal", "%20.2f", 1e-40, ',', '.', Padded(20, "0.00")},
+        NumberCase{"ThirtyDecimals", "%40.30f", 0.1, ',', '.', Padded(40, "0.100000000000000000000000000000")},
+        NumberCase{"LargestDoubleWithDecimals", "%5.1f", 1.7976931348623157e308, ',', '.',
+                   "17976931348623157" + std::string(292, '0') + ".0"},
         // Whole numbers: halves and their neighbours, and the largest values
         // whose halves are still doubles.
         NumberCase{"WholeHalfUp", "%20.0n", 0.5, ',', '.', Padded(20, "1")},
