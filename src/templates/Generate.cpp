@@ -281,6 +281,7 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
     const int count = list_.Count();
     std::string_view previous = NoKey;
     bool groupOpen = false;
+    const bool showProgress = converting_->ShowsProgress();
     for (int j = 0; j < count; ++j) {
         if (abort_ || converting_->Cancelled()) {
             abort_ = true;
@@ -292,10 +293,12 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         if (j + 2 < count)
             Prefetch(list_.Items(j + 2));
         context_.CurrentFile = &record;
-        converting_->SetPosition(j + 1);
-        fileText_.assign(record.Data.FileName.View());
-        converting_->SetFileText(fileText_);
-        converting_->Repaint();
+        if (showProgress) {
+            converting_->SetPosition(j + 1);
+            fileText_.assign(record.Data.FileName.View());
+            converting_->SetFileText(fileText_);
+            converting_->Repaint();
+        }
 
         if (tmplt.GroupData) {
             const std::string_view key = Key(j);

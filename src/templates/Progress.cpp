@@ -35,6 +35,7 @@ public:
         ProcessMessages();
         return true;
     }
+    bool ShowsProgress() const override { return false; }
 };
 
 class TSilentSort : public TSortProgress {

@@ -40,6 +40,9 @@ public:
     // The write-progress callback of the list writers: gauge to position, file
     // text to fileName, repaint, handle pending messages; false once Cancel was pressed.
     virtual bool SaveProgress(const std::string& fileName, int position) = 0;
+    // False for a window that shows nothing: a document run then skips the
+    // gauge, file text and repaint of every record (it still asks Cancelled).
+    virtual bool ShowsProgress() const { return true; }
 };
 
 // The sorting window: fifteen squares lit from the middle outward; no Cancel.
