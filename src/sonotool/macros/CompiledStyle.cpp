@@ -107,10 +107,17 @@ bool TCompiledStyle::AppendFileValue(std::string& out, const TSegment& segment, 
 {
     if (segment.Kind == TSegmentKind::Item)
         return definitions_->AppendItem(out, TextOf(segment), record);
-    if (segment.View && segment.Shape.Caps == 'N') {
-        // A text of the record, fitted straight from where it lies.
-        AppendFitted(out, TrimValueView(segment.View(record)), segment.Shape.Length, segment.Shape.Align,
-                     segment.Shape.Pad);
+    if (segment.View) {
+        // A text of the record, fitted straight from where it lies unless it
+        // is to be capitalised.
+        const std::string_view text = TrimValueView(segment.View(record));
+        if (segment.Shape.Caps == 'N') {
+            AppendFitted(out, text, segment.Shape.Length, segment.Shape.Align, segment.Shape.Pad);
+            return true;
+        }
+        value_.assign(text);
+        Capitalize(value_.data(), value_.size(), segment.Shape.Caps);
+        AppendFitted(out, value_, segment.Shape.Length, segment.Shape.Align, segment.Shape.Pad);
         return true;
     }
     value_.clear();
