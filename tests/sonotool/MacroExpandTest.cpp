@@ -2,10 +2,12 @@
 
 #include "MacroTestRecords.h"
 
+#include "sonotool/macros/ItemOptions.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -105,6 +107,28 @@ TEST_F(MacroTest, ValuesAreTrimmedBeforeOptions)
     TMPEGAudio audio = TaggedRecord("/music/x.mp3", "  Abba", "Title");
     audio.Data.Year = std::string_view("19\0" "9", 4);
     EXPECT_EQ(defs.ExpandText("[%A,T%][%Y,T%][%A,R,6,*%]", audio), "[Abba][19][**Abba]");
+}
+
+// The value search reads whole words: every length around the word sizes,
+// with a zero byte at every place or none, against the plain rule.
+TEST(TrimValueView, CutsAtTheFirstZeroWhateverTheLength)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (std::size_t zeroAt = 0; zeroAt <= length; ++zeroAt) {
+            std::string text(length, 'x');
+            if (length > 0) {
+                text.front() = ' ';
+                text.back() = ' ';
+            }
+            if (zeroAt < length)
+                text[zeroAt] = '\0';
+            const std::string_view cut = std::string_view(text).substr(0, std::min(text.find('\0'), text.size()));
+            const std::size_t first = cut.find_first_not_of(' ');
+            const std::string_view expected =
+                first == std::string_view::npos ? std::string_view() : cut.substr(first, cut.find_last_not_of(' ') - first + 1);
+            EXPECT_EQ(TrimValueView(text), expected) << "length " << length << ", zero at " << zeroAt;
+        }
+    }
 }
 
 TEST_F(MacroTest, ExpandItemGivesOneValue)

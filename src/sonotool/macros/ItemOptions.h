@@ -45,23 +45,46 @@ inline std::string_view TrimSpacesView(std::string_view text)
     return text;
 }
 
+// True when one of the eight bytes of word is zero.
+inline bool HasZeroByte(std::uint64_t word)
+{
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+inline bool HasZeroByte(std::uint32_t word)
+{
+    return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+
 // TrimValue as a view: cut at the first zero character, then blanks removed
 // at both ends.
 inline std::string_view TrimValueView(std::string_view text)
 {
-    // Eight bytes at a time: values are short and a library call per value
-    // costs more than the search.
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    // Values are short and seldom hold a zero byte: whole words are tested,
+    // the last one overlapping the one before, and only a word with a zero
+    // byte is searched byte by byte.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    bool zero = false;
+    if (n >= 8) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
-            break;
+        for (std::size_t i = 0; i + 8 <= n && !zero; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            zero = HasZeroByte(word);
+        }
+        std::memcpy(&word, p + n - 8, 8);
+        zero = zero || HasZeroByte(word);
+    } else if (n >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        zero = HasZeroByte(first) || HasZeroByte(last);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            zero = zero || p[i] == '\0';
     }
-    for (; i < text.size(); ++i) {
-        if (text[i] == '\0')
-            return TrimSpacesView(text.substr(0, i));
-    }
+    if (zero)
+        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(std::memchr(p, '\0', n)) - p));
     return TrimSpacesView(text);
 }
 
