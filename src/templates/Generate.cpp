@@ -122,11 +122,13 @@ void TGenerationRun::ReadInput()
     auto reading = host_.Progress.CreateReadProgress();
     TReadProgress* readingWindow = reading.get();
     // One name buffer for every record read.
-    list_.OnProgress = [readingWindow, name = std::string()](TMPEGAudio& record, const std::string& source,
-                                                             int position, int total) mutable {
-        name.assign(record.Data.FileName.View());
-        return readingWindow->ReadProgress(source, name, position, total);
-    };
+    if (readingWindow->ShowsProgress()) {
+        list_.OnProgress = [readingWindow, name = std::string()](TMPEGAudio& record, const std::string& source,
+                                                                 int position, int total) mutable {
+            name.assign(record.Data.FileName.View());
+            return readingWindow->ReadProgress(source, name, position, total);
+        };
+    }
     if (options.IgnoreErrors) {
         list_.OnFileError = nullptr;
     } else {

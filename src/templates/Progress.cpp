@@ -16,6 +16,7 @@ public:
         ProcessMessages();
         return true;
     }
+    bool ShowsProgress() const override { return false; }
 };
 
 class TSilentConvert : public TConvertProgress {

@@ -21,6 +21,9 @@ public:
     // system handle pending messages, and returns false once Cancel was pressed.
     virtual bool ReadProgress(const std::string& inputItem, const std::string& fileName,
                               int position, int maximum) = 0;
+    // False for a window that shows nothing and is never cancelled: reading
+    // then makes no call for every record.
+    virtual bool ShowsProgress() const { return true; }
 };
 
 // The generation window, shown while documents are made and while a list is exported.
@@ -71,5 +74,7 @@ public:
 };
 
 // Windows that show nothing and are never cancelled (batch runs, tests).
-// ReadProgress and SaveProgress still call ProcessMessages.
+// Their ShowsProgress is false, so a generation run skips the per-record
+// and per-step calls; ReadProgress and SaveProgress, when called, still call
+// ProcessMessages.
 TProgressFactory& SilentProgress();
