@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <random>
 
@@ -120,6 +121,23 @@ void PartSortByStyle(benchmark::State& state)
     }
 }
 BENCHMARK(PartSortByStyle)->Unit(benchmark::kMillisecond);
+
+// Freeing the records after a sort, when list order and memory order differ.
+void PartFreeSortedRecords(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<TMPEGAudioList>();
+        list->LoadCatalogue(f.path);
+        list->SortMode = 1;
+        list->SortStyle = "%Title%%Artist%";
+        list->Sort();
+        state.ResumeTiming();
+        list.reset();
+    }
+}
+BENCHMARK(PartFreeSortedRecords)->Unit(benchmark::kMillisecond);
 
 // As the run does it: each style resolved once, then expanded per record
 // into a document buffer that is handed on a block at a time.

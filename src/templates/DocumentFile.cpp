@@ -134,9 +134,7 @@ void TDocumentWriter::Discard()
 bool WriteDocumentLines(const std::string& path, const std::vector<std::string>& lines)
 {
     TDocumentWriter writer(path);
-    for (const std::string& line : lines) {
-        AppendDocumentLine(writer.Text(), line);
-        writer.Written();
-    }
+    for (const std::string& line : lines)
+        writer.AddLine(line);
     return writer.Commit();
 }

@@ -18,8 +18,8 @@ std::vector<std::string> SplitTextLines(const std::string& text);
 // it is complete, so a failed write (full disk, missing folder, no
 // permission) or an abandoned document leaves the previous one as it was.
 // A replaced document keeps its permissions; a symbolic link keeps pointing
-// at the document it named. Text is gathered in Text() and handed to the
-// file a block at a time, so a document of any size needs little memory.
+// at the document it named. Lines are gathered and handed to the file a
+// block at a time, so a document of any size needs little memory.
 class TDocumentWriter {
 public:
     // Creates the temporary file for the document at path; a failure shows
@@ -30,11 +30,18 @@ public:
     // Without Commit the temporary file is removed and the document stays.
     ~TDocumentWriter();
 
-    // The text not yet written: append to it, then call Written.
-    std::string& Text() { return text_; }
-    // Passes the gathered text on to the file once there is a block of it.
-    void Written()
+    // Adds a line: line followed by CR LF.
+    void AddLine(std::string_view line)
     {
+        text_.append(line);
+        EndLine();
+    }
+    // The line being made: append its text here, then call EndLine.
+    std::string& Line() { return text_; }
+    // Ends the line with CR LF; a block of gathered lines goes to the file.
+    void EndLine()
+    {
+        text_.append("\r\n");
         if (text_.size() >= BlockSize)
             Flush();
     }
@@ -59,10 +66,3 @@ private:
 // Writes every line followed by CR LF, replacing the file as TDocumentWriter
 // does; false when it could not.
 bool WriteDocumentLines(const std::string& path, const std::vector<std::string>& lines);
-
-// Appends line followed by CR LF: how a document's lines are joined.
-inline void AppendDocumentLine(std::string& document, std::string_view line)
-{
-    document.append(line);
-    document.append("\r\n");
-}

@@ -59,6 +59,12 @@ private:
     void SortFor(const TemplateRecord& tmplt);
     void ComputeGroupKeys(const TemplateRecord& tmplt);
     std::string_view Key(int i) const;
+    // Prefetches the record two places after index, when there is one.
+    void PrefetchAhead(int index) const
+    {
+        if (index + 2 < list_.Count())
+            Prefetch(list_.Items(index + 2));
+    }
     void BodyPass(const TemplateRecord& tmplt);
     void LookAhead(int j);
     void AppendStyle(const std::string& style);
@@ -255,8 +261,7 @@ void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
     keyEnds_.clear();
     keyEnds_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        if (i + 2 < count)
-            Prefetch(list_.Items(i + 2));
+        PrefetchAhead(i);
         style.AppendText(keyText_, list_.Items(i));
         keyEnds_.push_back(keyText_.size());
     }
@@ -292,8 +297,7 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         ProcessMessages();
 
         TMPEGAudio& record = list_.Items(j);
-        if (j + 2 < count)
-            Prefetch(list_.Items(j + 2));
+        PrefetchAhead(j);
         context_.CurrentFile = &record;
         if (showProgress) {
             converting_->SetPosition(j + 1);
@@ -339,8 +343,7 @@ void TGenerationRun::LookAhead(int j)
         const int next = j + context_.GroupFileCount;
         if (Key(next) != key)
             break;
-        if (next + 2 < count)
-            Prefetch(list_.Items(next + 2));
+        PrefetchAhead(next);
         const TMPEGAudio& record = list_.Items(next);
         context_.GroupDuration += record.Data.Duration;
         context_.GroupLength += record.Data.FileSize;
@@ -355,20 +358,16 @@ void TGenerationRun::AppendStyle(const std::string& style)
 {
     if (style.empty())
         return;
-    std::string& text = document_->Text();
-    AppendRunText(text, style, context_);
-    text.append("\r\n");
-    document_->Written();
+    AppendRunText(document_->Line(), style, context_);
+    document_->EndLine();
 }
 
 void TGenerationRun::AppendStyle(TCompiledStyle& style)
 {
     if (style.Empty())
         return;
-    std::string& text = document_->Text();
-    style.AppendRunText(text, context_);
-    text.append("\r\n");
-    document_->Written();
+    style.AppendRunText(document_->Line(), context_);
+    document_->EndLine();
 }
 
 std::string TGenerationRun::WrapperPath(const std::string& file)
@@ -388,10 +387,8 @@ void TGenerationRun::AppendFile(const std::string& path, const char* kind)
     for (;;) {
         std::vector<std::string> fileLines;
         if (ReadTextLines(path, fileLines)) {
-            for (const std::string& line : fileLines) {
-                AppendDocumentLine(document_->Text(), line);
-                document_->Written();
-            }
+            for (const std::string& line : fileLines)
+                document_->AddLine(line);
             return;
         }
         Beep();
@@ -410,9 +407,7 @@ void TGenerationRun::AppendFile(const std::string& path, const char* kind)
 
 void TGenerationRun::WriteDocument()
 {
-    const bool written = document_->Commit();
-    document_.reset();
-    if (written) {
+    if (document_->Commit()) {
         result_.Written.push_back(context_.OutputDoc);
         return;
     }

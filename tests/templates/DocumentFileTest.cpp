@@ -95,19 +95,16 @@ TEST(DocumentWriter, WritesBlocksAndDiscardsWhatIsNotCommitted)
     std::string expected;
     {
         TDocumentWriter abandoned(path);
-        for (int i = 0; i < 50000; ++i) {
-            AppendDocumentLine(abandoned.Text(), "line " + std::to_string(i));
-            abandoned.Written();
-        }
+        for (int i = 0; i < 50000; ++i)
+            abandoned.AddLine("line " + std::to_string(i));
     }
     EXPECT_EQ(ReadWholeFile(path), "previous\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
 
     TDocumentWriter writer(path);
     for (int i = 0; i < 50000; ++i) {
-        AppendDocumentLine(writer.Text(), "line " + std::to_string(i));
-        AppendDocumentLine(expected, "line " + std::to_string(i));
-        writer.Written();
+        writer.AddLine("line " + std::to_string(i));
+        expected += "line " + std::to_string(i) + "\r\n";
     }
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(ReadWholeFile(path), expected);
