@@ -98,7 +98,15 @@ TDocumentWriter::~TDocumentWriter() { Discard(); }
 void TDocumentWriter::Flush()
 {
     ok_ = ok_ && WriteAll(fd_, text_.data(), text_.size());
+    written_ += static_cast<off_t>(text_.size());
     text_.clear();
+    // Start writing the finished part to the disk while the rest is made, so
+    // that the flush at Commit has little left to wait for. Only a hint: a
+    // failure shows at Commit.
+    if (ok_ && written_ - writeBack_ >= static_cast<off_t>(WriteBackSize)) {
+        (void)::sync_file_range(fd_, writeBack_, written_ - writeBack_, SYNC_FILE_RANGE_WRITE);
+        writeBack_ = written_;
+    }
 }
 
 bool TDocumentWriter::Commit()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
 
 private:
     static constexpr std::size_t BlockSize = 1 << 16;
+    // How much written text starts its way to the disk at a time.
+    static constexpr std::size_t WriteBackSize = 1 << 19;
     void Flush();
     void Discard();
 
@@ -58,6 +61,8 @@ private:
     std::string tempName_;
     std::string text_;
     int fd_ = -1;
+    off_t written_ = 0;   // bytes handed to the file
+    off_t writeBack_ = 0; // bytes whose write-back has been started
     bool existed_ = false;
     unsigned mode_ = 0;
     bool ok_ = false;
