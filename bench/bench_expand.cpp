@@ -5,6 +5,7 @@
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/BuiltInMacros.h"
+#include "sonotool/macros/CompiledStyle.h"
 #include "sonotool/macros/ListMacros.h"
 #include "text/Formatting.h"
 
@@ -236,6 +237,31 @@ void BM_AppendRunTextReused(benchmark::State& state)
 }
 BENCHMARK(BM_AppendRunTextReused)->Unit(benchmark::kMillisecond);
 
+// The style resolved once, as the generation run uses it.
+void BM_CompiledReused(benchmark::State& state)
+{
+    Setup();
+    const auto& records = Records();
+    TListMacroContext context;
+    context.FileCount = RecordCount;
+    TCompiledStyle style = TCompiledStyle::ForRun(BodyStyle);
+    std::string line;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load();
+        for (int i = 0; i < RecordCount; ++i) {
+            context.CurrentFile = &records[static_cast<std::size_t>(i)];
+            context.FileNo = i + 1;
+            line.clear();
+            style.AppendRunText(line, context);
+            benchmark::DoNotOptimize(line.data());
+        }
+        allocations += g_allocations.load() - before;
+    }
+    ReportPerRecord(state, allocations);
+}
+BENCHMARK(BM_CompiledReused)->Unit(benchmark::kMillisecond);
+
 void BM_HandWrittenReused(benchmark::State& state)
 {
     Setup();
@@ -265,7 +291,9 @@ bool SameOutput()
         std::string expected;
         HandWritten(expected, records[static_cast<std::size_t>(i)], i + 1);
         const std::string actual = ExpandRunText(BodyStyle, context);
-        if (actual != expected) {
+        std::string compiled;
+        TCompiledStyle::ForRun(BodyStyle).AppendRunText(compiled, context);
+        if (actual != expected || compiled != expected) {
             std::fprintf(stderr, "record %d differs:\n[%s]\n[%s]\n", i, actual.c_str(), expected.c_str());
             return false;
         }

@@ -3,6 +3,7 @@
 #include "app/dialogs/ProgressWindows.h"
 #include "app/dialogs/Sortprog.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,6 +63,53 @@ TEST(SortProgress, ResetDarkensEverySquare)
         EXPECT_FALSE(window.SquareLit(i)) << i;
     EXPECT_EQ(window.windowTitle(), "Sorting...");
     EXPECT_NE(window.findChild<QWidget*>("Shape15"), nullptr);
+}
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Every square shows the state it stands in, as the sort's steps move up
+// and back down; steps that change no square paint nothing, so thousands of
+// them cost next to nothing.
+TEST(SortProgress, SquaresShowTheirStateAndPaintOnlyOnChange)
+{
+    TfrmSortProgress window;
+    window.SetMaximum(100);
+    window.Reset();
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TPaintCounter counter;
+    window.installEventFilter(&counter);
+
+    const auto looksLit = [&window](int i) {
+        const auto* square = window.findChild<QWidget*>(QString("Shape%1").arg(i + 1));
+        return square && square->styleSheet().contains("0, 255, 0");
+    };
+    for (const int position : {50, 100, 10, 75, 0, 100}) {
+        window.SortProgress(position);
+        for (int i = 0; i < TfrmSortProgress::SquareCount; ++i)
+            EXPECT_EQ(looksLit(i), window.SquareLit(i)) << "position " << position << ", square " << i;
+    }
+    EXPECT_TRUE(window.SquareLit(7));
+
+    const int paintsBefore = counter.Paints;
+    for (int step = 0; step < 5000; ++step)
+        window.SortProgress(100);
+    EXPECT_EQ(counter.Paints, paintsBefore);
+    window.SortProgress(0);
+    EXPECT_GT(counter.Paints, paintsBefore) << "a change is painted at once";
+    EXPECT_FALSE(looksLit(7));
 }
 
 TEST(ReadProgress, CancelMakesTheNextCallbackStop)

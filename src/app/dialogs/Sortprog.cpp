@@ -46,13 +46,23 @@ void TfrmSortProgress::Reset()
         SetLit(i, false);
 }
 
+// A sort calls this at every step, thousands of times, while the squares
+// change a few times: only a square whose state changes gets its new look,
+// and the window is painted only when one did.
 void TfrmSortProgress::SortProgress(int position)
 {
     position_ = position;
     const double level = maximum_ == 0 ? 8.0 : 8.0 * position / maximum_;
-    for (int i = 0; i < SquareCount; ++i)
-        SetLit(i, Levels[static_cast<std::size_t>(i)] < level);
-    repaint();
+    bool changed = false;
+    for (int i = 0; i < SquareCount; ++i) {
+        const bool lit = Levels[static_cast<std::size_t>(i)] < level;
+        if (lit != lit_[static_cast<std::size_t>(i)]) {
+            SetLit(i, lit);
+            changed = true;
+        }
+    }
+    if (changed)
+        repaint();
 }
 
 void TfrmSortProgress::SetLit(int index, bool lit)
