@@ -6,6 +6,7 @@
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/TempDir.h"
+#include "templates/DocumentFile.h"
 #include "templates/Generate.h"
 #include "templates/OutputNaming.h"
 #include "templates/TemplateStore.h"
@@ -169,6 +170,24 @@ void PartExpandCompiledStyles(benchmark::State& state)
     }
 }
 BENCHMARK(PartExpandCompiledStyles)->Unit(benchmark::kMillisecond);
+
+// Writing a document of the size the run makes (10,000 lines, about 2 MB)
+// and putting it in place of the previous one, as the run does.
+void PartWriteDocument(benchmark::State& state)
+{
+    CatalogueFixture& f = Fixture();
+    const std::string path = f.dir.File("written.htm");
+    const std::string line(200, 'x');
+    for (auto _ : state) {
+        TDocumentWriter writer(path);
+        for (int i = 0; i < RecordCount; ++i)
+            writer.AddLine(line);
+        if (!writer.Commit())
+            state.SkipWithError("the document was not written");
+    }
+    state.SetBytesProcessed(state.iterations() * RecordCount * static_cast<std::int64_t>(line.size() + 2));
+}
+BENCHMARK(PartWriteDocument)->Unit(benchmark::kMillisecond);
 
 // The same styles through the plain expansions, which resolve every item
 // anew for every record.
