@@ -214,7 +214,9 @@ void BM_HandWritten(benchmark::State& state)
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond);
 
 // One buffer reused for every record: what is left is the work per item.
-void BM_AppendRunTextReused(benchmark::State& state)
+// append(line, context) appends one record's line.
+template <class Append>
+void RunReused(benchmark::State& state, Append append)
 {
     Setup();
     const auto& records = Records();
@@ -228,56 +230,37 @@ void BM_AppendRunTextReused(benchmark::State& state)
             context.CurrentFile = &records[static_cast<std::size_t>(i)];
             context.FileNo = i + 1;
             line.clear();
-            AppendRunText(line, BodyStyle, context);
+            append(line, context);
             benchmark::DoNotOptimize(line.data());
         }
         allocations += g_allocations.load() - before;
     }
     ReportPerRecord(state, allocations);
+}
+
+void BM_AppendRunTextReused(benchmark::State& state)
+{
+    RunReused(state, [](std::string& line, const TListMacroContext& context) {
+        AppendRunText(line, BodyStyle, context);
+    });
 }
 BENCHMARK(BM_AppendRunTextReused)->Unit(benchmark::kMillisecond);
 
 // The style resolved once, as the generation run uses it.
 void BM_CompiledReused(benchmark::State& state)
 {
-    Setup();
-    const auto& records = Records();
-    TListMacroContext context;
-    context.FileCount = RecordCount;
     TCompiledStyle style = TCompiledStyle::ForRun(BodyStyle);
-    std::string line;
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = g_allocations.load();
-        for (int i = 0; i < RecordCount; ++i) {
-            context.CurrentFile = &records[static_cast<std::size_t>(i)];
-            context.FileNo = i + 1;
-            line.clear();
-            style.AppendRunText(line, context);
-            benchmark::DoNotOptimize(line.data());
-        }
-        allocations += g_allocations.load() - before;
-    }
-    ReportPerRecord(state, allocations);
+    RunReused(state, [&style](std::string& line, const TListMacroContext& context) {
+        style.AppendRunText(line, context);
+    });
 }
 BENCHMARK(BM_CompiledReused)->Unit(benchmark::kMillisecond);
 
 void BM_HandWrittenReused(benchmark::State& state)
 {
-    Setup();
-    const auto& records = Records();
-    std::string line;
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = g_allocations.load();
-        for (int i = 0; i < RecordCount; ++i) {
-            line.clear();
-            HandWritten(line, records[static_cast<std::size_t>(i)], i + 1);
-            benchmark::DoNotOptimize(line.data());
-        }
-        allocations += g_allocations.load() - before;
-    }
-    ReportPerRecord(state, allocations);
+    RunReused(state, [](std::string& line, const TListMacroContext& context) {
+        HandWritten(line, *context.CurrentFile, context.FileNo);
+    });
 }
 BENCHMARK(BM_HandWrittenReused)->Unit(benchmark::kMillisecond);
 
