@@ -4,7 +4,6 @@
 #include "CatalogueFixture.h"
 #include "app/dialogs/ProgressWindows.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,16 +27,3 @@ void GenerateWithWindows(benchmark::State& state)
 BENCHMARK(GenerateWithWindows)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Offscreen unless a platform is asked for (QT_QPA_PLATFORM=xcb under an
-    // X server paints and sends every picture as a desktop would).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

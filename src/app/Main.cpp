@@ -33,6 +33,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 std::string Local8(const QString& text)
 {
@@ -225,18 +227,34 @@ void TForm1::AddInputEntry(const QString& name)
     flbFileList_->addItem(item);
 }
 
-void TForm1::AddInputFile(const QString& name)
+QSet<QString> TForm1::InputNameSet() const
+{
+    QSet<QString> names;
+    names.reserve(flbFileList_->count());
+    for (int i = 0; i < flbFileList_->count(); ++i)
+        names.insert(flbFileList_->item(i)->text());
+    return names;
+}
+
+void TForm1::AddInputFile(const QString& name, QSet<QString>* present)
 {
     if (name.isEmpty())
         return;
     // File names are compared as the file system does: letter case counts.
-    for (int i = 0; i < flbFileList_->count(); ++i) {
-        if (flbFileList_->item(i)->text() == name) {
-            ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
-                        "File: \"" + Local8(name) + "\" already in list.\r\nIt will not be appended.");
-            return;
-        }
+    bool known = false;
+    if (present) {
+        known = present->contains(name);
+    } else {
+        for (int i = 0; i < flbFileList_->count() && !known; ++i)
+            known = flbFileList_->item(i)->text() == name;
     }
+    if (known) {
+        ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
+                    "File: \"" + Local8(name) + "\" already in list.\r\nIt will not be appended.");
+        return;
+    }
+    if (present)
+        present->insert(name);
     AddInputEntry(name);
 }
 
@@ -333,11 +351,17 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
 
 void TForm1::DropFiles(const QStringList& names)
 {
+    // The list's names, gathered when a file first needs them and again after
+    // a folder dialog, which adds names of its own.
+    std::optional<QSet<QString>> present;
     for (const QString& name : names) {
         if (QFileInfo(name).isDir()) {
             OpenFolderDialog(name);
+            present.reset();
         } else {
-            AddInputFile(name);
+            if (!present)
+                present = InputNameSet();
+            AddInputFile(name, &*present);
         }
     }
     flbFileListChange();
@@ -440,8 +464,9 @@ void TForm1::OpenFolderDialog(const QString& folder)
     if (openFolder_) {
         openFolder_(folder);
     } else {
-        TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
-            AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+        QSet<QString> present = InputNameSet();
+        TfrmFolderSelect dialog(this, settings_, [this, &present](const std::string& name) {
+            AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())), &present);
         });
         dialog.SetFolder(Local8(folder));
         dialog.exec();

@@ -10,6 +10,7 @@
 #include "text/IniFile.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -45,7 +46,11 @@ public:
 
     // Input list.
     void AddInputEntry(const QString& name);
-    void AddInputFile(const QString& name);
+    // Adds name unless the list holds it already (a warning then). present,
+    // when given, holds the list's names and is kept up to date: adding many
+    // files then costs no scan of the list for each.
+    void AddInputFile(const QString& name, QSet<QString>* present = nullptr);
+    QSet<QString> InputNameSet() const;
     void UpdateInputListExtent();
     int InputListExtent() const { return inputExtent_; }
     QStringList InputEntries() const;

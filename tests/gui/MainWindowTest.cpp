@@ -205,6 +205,24 @@ TEST(MainWindow, DroppedFolderGoesToTheFolderDialogAndDuplicatesWarnOncePerName)
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
+// The names a drop checks against follow the list as it grows: a name twice
+// in one drop, and a name a folder dialog added part way through the drop,
+// are each warned about once and not added again.
+TEST(MainWindow, DropChecksNamesAddedEarlierInTheSameDrop)
+{
+    TempDir dir;
+    TForm1 w;
+    ScriptedMessages messages;
+    const QString folder = QString::fromStdString(dir.Path().string());
+    const QString a = QString::fromStdString(dir.Write("a.mp3", "x"));
+    const QString b = QString::fromStdString(dir.Write("b.mp3", "x"));
+    const QString fromFolder = QString::fromStdString(dir.Write("c.mp3", "x"));
+    w.SetFolderHandler([&](const QString&) { w.AddInputFile(fromFolder); });
+    w.DropFiles({a, a, folder, fromFolder, b, a});
+    EXPECT_EQ(w.InputEntries(), QStringList({a, fromFolder, b}));
+    EXPECT_EQ(messages.Shown().size(), 3u);
+}
+
 TEST(MainWindow, UriListDropGivesOnlyLocalFiles)
 {
     TempDir dir;

@@ -1,0 +1,50 @@
+// Adding many files to the main window's input list at once, as a drop or the
+// folder dialog does: each name is checked against the list and added with
+// its icon.
+#include "app/Main.h"
+#include "support/TempDir.h"
+
+#include <QListWidget>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// Real files, so that each entry gets the icon of an existing file.
+const TempDir& Files()
+{
+    static const TempDir dir;
+    static const bool made = [] {
+        for (int i = 0; i < 16000; ++i)
+            std::ofstream(dir.File("song" + std::to_string(i) + ".mp3")) << "x";
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void AddFilesToInputList(benchmark::State& state)
+{
+    const TempDir& dir = Files();
+    const int count = static_cast<int>(state.range(0));
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QString::fromStdString(dir.File("song" + std::to_string(i) + ".mp3"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TForm1>();
+        state.ResumeTiming();
+        window->DropFiles(names);
+        if (window->InputList()->count() != count)
+            state.SkipWithError("not every file was added");
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(AddFilesToInputList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+} // namespace
