@@ -47,4 +47,17 @@ void AddFilesToInputList(benchmark::State& state)
 }
 BENCHMARK(AddFilesToInputList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// Invert on a list of that size with one entry selected, and back.
+void InvertSelection(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TForm1 window;
+    for (int i = 0; i < count; ++i)
+        window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+    window.InputList()->item(count / 2)->setSelected(true);
+    for (auto _ : state)
+        window.btnILInvertSelectionClick();
+}
+BENCHMARK(InvertSelection)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -33,7 +33,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 std::string Local8(const QString& text)
@@ -46,6 +48,19 @@ QFileIconProvider& IconProvider()
 {
     static QFileIconProvider provider;
     return provider;
+}
+
+// Which rows of list are selected, read from its selection in one pass. Asking
+// each item goes through all of the selection's ranges, so asking every row
+// of a long list costs the rows times the ranges.
+std::vector<char> SelectedRows(const QListWidget* list)
+{
+    std::vector<char> selected(static_cast<std::size_t>(list->count()), 0);
+    for (const QItemSelectionRange& range : list->selectionModel()->selection()) {
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < list->count(); ++row)
+            selected[static_cast<std::size_t>(row)] = 1;
+    }
+    return selected;
 }
 } // namespace
 
@@ -203,8 +218,9 @@ void TForm1::FormClose()
     settings_.LastFileType = lastFileType_;
     settings_.LastOutputFile = Local8(edOutputFile_->text());
     std::vector<TInputEntry> inputs;
+    const std::vector<char> selected = SelectedRows(flbFileList_);
     for (int i = 0; i < flbFileList_->count(); ++i)
-        inputs.push_back({Local8(flbFileList_->item(i)->text()), flbFileList_->item(i)->isSelected()});
+        inputs.push_back({Local8(flbFileList_->item(i)->text()), selected[static_cast<std::size_t>(i)] != 0});
     SaveSettings(*ini_, settings_, inputs, *templates_, normal);
 }
 
@@ -277,11 +293,8 @@ void TForm1::UpdateInputListExtent()
 
 int TForm1::SelectedCount(const QListWidget* list) const
 {
-    int selected = 0;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            ++selected;
-    return selected;
+    const std::vector<char> selected = SelectedRows(list);
+    return static_cast<int>(std::count(selected.begin(), selected.end(), 1));
 }
 
 void TForm1::flbFileListChange()
@@ -330,8 +343,12 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
                         "Are you sure you want to remove selected files from list?") == TMsgAnswer::Yes) {
             int focus = list->currentRow();
             QSignalBlocker block(list);
+            // Nothing stays selected; clearing first spares each removal
+            // from moving the selection's ranges.
+            const std::vector<char> selected = SelectedRows(list);
+            list->clearSelection();
             for (int i = list->count() - 1; i >= 0; --i)
-                if (list->item(i)->isSelected())
+                if (selected[static_cast<std::size_t>(i)])
                     delete list->takeItem(i);
             if (focus >= list->count())
                 focus = list->count() - 1;
@@ -490,9 +507,26 @@ void TForm1::btnILRemoveSelectionClick()
 void TForm1::btnILInvertSelectionClick()
 {
     {
+        // One selection of the runs of unselected rows, put in place at once:
+        // toggling row by row leaves a range per row, and every later
+        // question about the selection goes through all of them.
         QSignalBlocker block(flbFileList_);
-        for (int i = 0; i < flbFileList_->count(); ++i)
-            flbFileList_->item(i)->setSelected(!flbFileList_->item(i)->isSelected());
+        const std::vector<char> selected = SelectedRows(flbFileList_);
+        const QAbstractItemModel* model = flbFileList_->model();
+        QItemSelection inverted;
+        const int count = flbFileList_->count();
+        for (int row = 0; row < count;) {
+            if (selected[static_cast<std::size_t>(row)]) {
+                ++row;
+                continue;
+            }
+            int last = row;
+            while (last + 1 < count && !selected[static_cast<std::size_t>(last + 1)])
+                ++last;
+            inverted.select(model->index(row, 0), model->index(last, 0));
+            row = last + 1;
+        }
+        flbFileList_->selectionModel()->select(inverted, QItemSelectionModel::ClearAndSelect);
     }
     flbFileListChange();
 }

@@ -172,6 +172,55 @@ TEST(MainWindow, DuplicateNameWarnsOnceAndAddsNothing)
     EXPECT_EQ(w.InputList()->count(), 2);
 }
 
+std::vector<int> SelectedRowsOf(const QListWidget* list)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->isSelected())
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+// Invert selects exactly the rows that were not selected, keeps the focused
+// row, and leaves one selection range per run of rows (not one per row, which
+// made every later look at the selection of a long list take seconds).
+TEST(MainWindow, InvertSelectsTheOtherRowsAsRuns)
+{
+    TForm1 w;
+    AddEntries(w, 7);
+    Select(w.InputList(), {1, 2, 4});
+    w.InputList()->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    w.btnILInvertSelectionClick();
+    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({0, 3, 5, 6}));
+    EXPECT_EQ(w.InputList()->selectionModel()->selection().size(), 3);
+    EXPECT_EQ(w.InputList()->currentRow(), 2);
+    EXPECT_TRUE(Button(w, "btnILSelectAll")->isEnabled());
+
+    w.btnILInvertSelectionClick();
+    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({1, 2, 4}));
+    w.btnILInvertSelectionClick();
+    w.btnILInvertSelectionClick();
+    Select(w.InputList(), {0, 3, 5, 6});
+    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled()) << "every row selected";
+    w.btnILInvertSelectionClick();
+    EXPECT_TRUE(SelectedRowsOf(w.InputList()).empty());
+}
+
+// Delete removes exactly the selected rows of a scattered selection.
+TEST(MainWindow, DeleteRemovesEachSelectedRowOfAScatteredSelection)
+{
+    TForm1 w;
+    AddEntries(w, 6);
+    Select(w.InputList(), {0, 2, 3, 5});
+    ScriptedMessages messages;
+    messages.Answer(TMsgAnswer::Yes);
+    w.btnILRemoveClick();
+    EXPECT_EQ(w.InputEntries(), QStringList({"/music/song1.mp3", "/music/song4.mp3"}));
+    EXPECT_TRUE(SelectedRowsOf(w.InputList()).empty());
+    EXPECT_FALSE(Button(w, "btnILRemove")->isEnabled());
+}
+
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
 {
     TempDir dir;
