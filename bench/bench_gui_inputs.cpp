@@ -1,7 +1,9 @@
-// Adding many files to the main window's input list at once, as a drop or the
-// folder dialog does: each name is checked against the list and added with
-// its icon.
+// The main window's input list with many entries: adding files at once, as a
+// drop or the folder dialog does (each name is checked against the list and
+// added with its icon); the selection commands; a start that restores a
+// remembered list.
 #include "app/Main.h"
+#include "app/core/AppSettings.h"
 #include "support/TempDir.h"
 
 #include <QListWidget>
@@ -59,5 +61,49 @@ void InvertSelection(benchmark::State& state)
         window.btnILInvertSelectionClick();
 }
 BENCHMARK(InvertSelection)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Select All and Remove Selection on a list of that size.
+void SelectAllAndNone(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TForm1 window;
+    for (int i = 0; i < count; ++i)
+        window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+    for (auto _ : state) {
+        window.btnILSelectAllClick();
+        window.btnILRemoveSelectionClick();
+    }
+}
+BENCHMARK(SelectAllAndNone)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// A start with the longest input list a start restores, every entry selected.
+void StartWithRememberedInputs(benchmark::State& state)
+{
+    const TempDir dir;
+    const std::string ini = dir.File("Tracklor.ini");
+    const std::string folder = dir.Path().string() + "/";
+    {
+        TForm1 window;
+        window.FormCreate(ini, folder);
+        for (int i = 0; i < MaxRestoredInputEntries; ++i)
+            window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+        window.btnILSelectAllClick();
+        window.FormClose();
+    }
+    qsizetype selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TForm1>();
+        state.ResumeTiming();
+        window->FormCreate(ini, folder);
+        state.PauseTiming();
+        selected = window->InputList()->selectedItems().size();
+        window.reset();
+        state.ResumeTiming();
+    }
+    if (selected != MaxRestoredInputEntries)
+        state.SkipWithError("the selection did not come back");
+}
+BENCHMARK(StartWithRememberedInputs)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -62,6 +62,29 @@ std::vector<char> SelectedRows(const QListWidget* list)
     }
     return selected;
 }
+
+// Makes the rows marked in rows the list's whole selection, one range per run
+// of marked rows. Selecting row by row leaves a range per row, and every
+// later question about the selection goes through all of them.
+void SelectRows(QListWidget* list, const std::vector<char>& rows)
+{
+    const QAbstractItemModel* model = list->model();
+    const int count = std::min(list->count(), static_cast<int>(rows.size()));
+    QItemSelection selection;
+    for (int row = 0; row < count;) {
+        if (!rows[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int last = row;
+        while (last + 1 < count && rows[static_cast<std::size_t>(last + 1)])
+            ++last;
+        selection.select(model->index(row, 0), model->index(last, 0));
+        row = last + 1;
+    }
+    QSignalBlocker block(list);
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
 } // namespace
 
 // The main window as the generation run and output naming see it.
@@ -173,11 +196,13 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     BindProgramVersion(VersionLine());
     if (settings_.RememberInputList) {
         const std::vector<TInputEntry> entries = ReadInputList(*ini_);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            AddInputEntry(QString::fromLocal8Bit(entries[i].Text.c_str()));
-            if (entries[i].Selected)
-                flbFileList_->item(static_cast<int>(i))->setSelected(true);
+        std::vector<char> selected;
+        selected.reserve(entries.size());
+        for (const TInputEntry& entry : entries) {
+            AddInputEntry(QString::fromLocal8Bit(entry.Text.c_str()));
+            selected.push_back(entry.Selected ? 1 : 0);
         }
+        SelectRows(flbFileList_, selected);
     }
     LoadUserMacros(*ini_);
     UpdateInputListExtent();
@@ -357,9 +382,7 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
         }
         UpdateInputListExtent();
     } else if (selectAll) {
-        QSignalBlocker block(list);
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(true);
+        SelectRows(list, std::vector<char>(static_cast<std::size_t>(list->count()), 1));
         OutputNaming(false);
     }
     flbFileListChange();
@@ -404,15 +427,18 @@ void TForm1::RefillTemplateList()
 void TForm1::SyncTemplateWidget()
 {
     QSignalBlocker block(cbTemplates_);
+    std::vector<char> selected;
     for (int i = 0; i < cbTemplates_->count() && i < templates_->Count(); ++i)
-        cbTemplates_->item(i)->setSelected(templates_->Selected(i));
+        selected.push_back(templates_->Selected(i) ? 1 : 0);
+    SelectRows(cbTemplates_, selected);
     cbTemplates_->setCurrentRow(templates_->FocusedRow(), QItemSelectionModel::NoUpdate);
 }
 
 void TForm1::TemplateWidgetSelectionChanged()
 {
+    const std::vector<char> selected = SelectedRows(cbTemplates_);
     for (int i = 0; i < cbTemplates_->count() && i < templates_->Count(); ++i)
-        templates_->SetSelected(i, cbTemplates_->item(i)->isSelected());
+        templates_->SetSelected(i, selected[static_cast<std::size_t>(i)] != 0);
     if (cbTemplates_->currentRow() >= 0)
         templates_->SetFocusedRow(cbTemplates_->currentRow());
     templates_->cbTemplatesChange();
@@ -506,28 +532,10 @@ void TForm1::btnILRemoveSelectionClick()
 
 void TForm1::btnILInvertSelectionClick()
 {
-    {
-        // One selection of the runs of unselected rows, put in place at once:
-        // toggling row by row leaves a range per row, and every later
-        // question about the selection goes through all of them.
-        QSignalBlocker block(flbFileList_);
-        const std::vector<char> selected = SelectedRows(flbFileList_);
-        const QAbstractItemModel* model = flbFileList_->model();
-        QItemSelection inverted;
-        const int count = flbFileList_->count();
-        for (int row = 0; row < count;) {
-            if (selected[static_cast<std::size_t>(row)]) {
-                ++row;
-                continue;
-            }
-            int last = row;
-            while (last + 1 < count && !selected[static_cast<std::size_t>(last + 1)])
-                ++last;
-            inverted.select(model->index(row, 0), model->index(last, 0));
-            row = last + 1;
-        }
-        flbFileList_->selectionModel()->select(inverted, QItemSelectionModel::ClearAndSelect);
-    }
+    std::vector<char> rows = SelectedRows(flbFileList_);
+    for (char& row : rows)
+        row = !row;
+    SelectRows(flbFileList_, rows);
     flbFileListChange();
 }
 

@@ -207,6 +207,21 @@ TEST(MainWindow, InvertSelectsTheOtherRowsAsRuns)
     EXPECT_TRUE(SelectedRowsOf(w.InputList()).empty());
 }
 
+// Select All selects the whole list as one range and keeps the focused row.
+TEST(MainWindow, SelectAllLeavesOneRange)
+{
+    TForm1 w;
+    AddEntries(w, 7);
+    Select(w.InputList(), {1, 4});
+    w.InputList()->setCurrentRow(4, QItemSelectionModel::NoUpdate);
+    w.btnILSelectAllClick();
+    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(w.InputList()->selectionModel()->selection().size(), 1);
+    EXPECT_EQ(w.InputList()->currentRow(), 4);
+    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled());
+    EXPECT_TRUE(Button(w, "btnILRemoveSelection")->isEnabled());
+}
+
 // Delete removes exactly the selected rows of a scattered selection.
 TEST(MainWindow, DeleteRemovesEachSelectedRowOfAScatteredSelection)
 {

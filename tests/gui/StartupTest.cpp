@@ -7,12 +7,16 @@
 #include "text/IniFile.h"
 
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,46 @@ TEST(Startup, InputListAndTemplatesSurviveARestart)
     EXPECT_TRUE(again.Templates().Selected(0));
     EXPECT_TRUE(again.TemplateList()->item(0)->isSelected());
     EXPECT_EQ(again.OutputFileField()->text().toStdString(), folder + "list.txt");
+}
+
+// A restored selection is put in place as runs of rows, one range each, in
+// both lists.
+TEST(Startup, ScatteredSelectionsComeBackAsRuns)
+{
+    TempDir dir;
+    const std::string ini = dir.File("Tracklor.ini");
+    const std::string folder = dir.Path().string() + "/";
+    {
+        TForm1 w;
+        w.FormCreate(ini, folder);
+        for (int i = 0; i < 7; ++i)
+            w.AddInputFile(QString("/music/%1.mp3").arg(i));
+        for (int row : {1, 2, 3, 5})
+            w.InputList()->item(row)->setSelected(true);
+        for (const char* name : {"A", "B", "C", "D"}) {
+            auto record = std::make_unique<TemplateRecord>();
+            record->Name = name;
+            record->Extension = ".txt";
+            w.Templates().Store().Add(std::move(record));
+        }
+        w.Templates().RefreshTemplateList();
+        for (int row : {0, 2, 3})
+            w.Templates().SetSelected(row, true);
+        w.cbTemplatesChange();
+        w.close();
+    }
+    TForm1 again;
+    again.FormCreate(ini, folder);
+    std::vector<bool> inputs;
+    for (int i = 0; i < again.InputList()->count(); ++i)
+        inputs.push_back(again.InputList()->item(i)->isSelected());
+    EXPECT_EQ(inputs, std::vector<bool>({false, true, true, true, false, true, false}));
+    EXPECT_EQ(again.InputList()->selectionModel()->selection().size(), 2);
+    std::vector<bool> templates;
+    for (int i = 0; i < again.TemplateList()->count(); ++i)
+        templates.push_back(again.TemplateList()->item(i)->isSelected());
+    EXPECT_EQ(templates, std::vector<bool>({true, false, true, true}));
+    EXPECT_EQ(again.TemplateList()->selectionModel()->selection().size(), 2);
 }
 
 TEST(Startup, MaximisedAtExitKeepsTheStoredGeometry)
