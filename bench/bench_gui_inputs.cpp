@@ -49,13 +49,19 @@ void AddFilesToInputList(benchmark::State& state)
 }
 BENCHMARK(AddFilesToInputList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// Entries of files that need not exist: no icons to look up.
+void AddEntries(TForm1& window, int count)
+{
+    for (int i = 0; i < count; ++i)
+        window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+}
+
 // Invert on a list of that size with one entry selected, and back.
 void InvertSelection(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     TForm1 window;
-    for (int i = 0; i < count; ++i)
-        window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+    AddEntries(window, count);
     window.InputList()->item(count / 2)->setSelected(true);
     for (auto _ : state)
         window.btnILInvertSelectionClick();
@@ -67,8 +73,7 @@ void SelectAllAndNone(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     TForm1 window;
-    for (int i = 0; i < count; ++i)
-        window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+    AddEntries(window, count);
     for (auto _ : state) {
         window.btnILSelectAllClick();
         window.btnILRemoveSelectionClick();
@@ -85,8 +90,7 @@ void StartWithRememberedInputs(benchmark::State& state)
     {
         TForm1 window;
         window.FormCreate(ini, folder);
-        for (int i = 0; i < MaxRestoredInputEntries; ++i)
-            window.AddInputEntry(QString("/music/song%1.mp3").arg(i));
+        AddEntries(window, MaxRestoredInputEntries);
         window.btnILSelectAllClick();
         window.FormClose();
     }
