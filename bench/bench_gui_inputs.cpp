@@ -14,6 +14,8 @@
 
 namespace {
 
+QListWidget* InputList(TForm1& window) { return window.findChild<QListWidget*>("flbFileList"); }
+
 // Real files, so that each entry gets the icon of an existing file.
 const TempDir& Files()
 {
@@ -39,7 +41,7 @@ void AddFilesToInputList(benchmark::State& state)
         auto window = std::make_unique<TForm1>();
         state.ResumeTiming();
         window->DropFiles(names);
-        if (window->InputList()->count() != count)
+        if (InputList(*window)->count() != count)
             state.SkipWithError("not every file was added");
         state.PauseTiming();
         window.reset();
@@ -62,7 +64,7 @@ void InvertSelection(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     TForm1 window;
     AddEntries(window, count);
-    window.InputList()->item(count / 2)->setSelected(true);
+    InputList(window)->item(count / 2)->setSelected(true);
     for (auto _ : state)
         window.btnILInvertSelectionClick();
 }
@@ -101,7 +103,7 @@ void StartWithRememberedInputs(benchmark::State& state)
         state.ResumeTiming();
         window->FormCreate(ini, folder);
         state.PauseTiming();
-        selected = window->InputList()->selectedItems().size();
+        selected = InputList(*window)->selectedItems().size();
         window.reset();
         state.ResumeTiming();
     }

@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -92,10 +91,10 @@ class TForm1::TWindowState : public TMainWindowState {
 public:
     explicit TWindowState(TForm1& w) : w_(w) {}
 
-    int InputCount() const override { return w_.flbFileList_->count(); }
-    std::string InputText(int row) const override { return Local8(w_.flbFileList_->item(row)->text()); }
-    bool InputSelected(int row) const override { return w_.flbFileList_->item(row)->isSelected(); }
-    int InputFocused() const override { return w_.flbFileList_->currentRow(); }
+    int InputCount() const override { return w_.inputs_.Count(); }
+    std::string InputText(int row) const override { return w_.inputs_.Text(row); }
+    bool InputSelected(int row) const override { return w_.inputs_.Selected(row); }
+    int InputFocused() const override { return w_.inputs_.FocusedRow(); }
     int TemplateCount() const override { return w_.templates_->Count(); }
     bool TemplateSelected(int row) const override { return w_.templates_->Selected(row); }
     int TemplateFocused() const override { return w_.templates_->FocusedRow(); }
@@ -111,17 +110,9 @@ public:
     {
         w_.edOutputFile_->setText(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
     }
-    bool GenerateEnabled() const override { return w_.btnConvert_->isEnabled(); }
-    void SetGenerateEnabled(bool enabled) override
-    {
-        w_.btnConvert_->setEnabled(enabled);
-        w_.miRunGenerate_->setEnabled(enabled);
-    }
-    void SetExportEnabled(bool enabled) override
-    {
-        w_.btnExport_->setEnabled(enabled);
-        w_.miRunExport_->setEnabled(enabled);
-    }
+    bool GenerateEnabled() const override { return w_.miRunGenerate_->isEnabled(); }
+    void SetGenerateEnabled(bool enabled) override { w_.miRunGenerate_->setEnabled(enabled); }
+    void SetExportEnabled(bool enabled) override { w_.miRunExport_->setEnabled(enabled); }
     void SetRunMenuEnabled(bool enabled) override { w_.miRun_->setEnabled(enabled); }
     void SetMainWindowEnabled(bool enabled) override { w_.setEnabled(enabled); }
     void BringToFront() override
@@ -155,9 +146,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     state_ = std::make_unique<TWindowState>(*this);
     progress_ = std::make_unique<TQtProgressFactory>(this);
 
+    BuildActions();
     BuildControls();
     BuildMenus();
     BindTemplates();
+    BindInputs();
     qApp->installEventFilter(this);
     resize(kMinWidth, kMinHeight);
     SetTemplateSideWidth(kMinTemplateSide);
@@ -195,14 +188,11 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     templates_->LoadTemplates();
     BindProgramVersion(VersionLine());
     if (settings_.RememberInputList) {
-        const std::vector<TInputEntry> entries = ReadInputList(*ini_);
-        std::vector<char> selected;
-        selected.reserve(entries.size());
-        for (const TInputEntry& entry : entries) {
-            AddInputEntry(QString::fromLocal8Bit(entry.Text.c_str()));
-            selected.push_back(entry.Selected ? 1 : 0);
+        for (const TInputEntry& entry : ReadInputList(*ini_)) {
+            inputs_.AddEntry(entry.Text, entry.Selected);
+            AppendInputRow(QString::fromLocal8Bit(entry.Text.c_str()));
         }
-        SelectRows(flbFileList_, selected);
+        SelectRows(flbFileList_, inputs_.Selection());
     }
     LoadUserMacros(*ini_);
     UpdateInputListExtent();
@@ -242,11 +232,7 @@ void TForm1::FormClose()
     settings_.Separation = TemplateSideWidth();
     settings_.LastFileType = lastFileType_;
     settings_.LastOutputFile = Local8(edOutputFile_->text());
-    std::vector<TInputEntry> inputs;
-    const std::vector<char> selected = SelectedRows(flbFileList_);
-    for (int i = 0; i < flbFileList_->count(); ++i)
-        inputs.push_back({Local8(flbFileList_->item(i)->text()), selected[static_cast<std::size_t>(i)] != 0});
-    SaveSettings(*ini_, settings_, inputs, *templates_, normal);
+    SaveSettings(*ini_, settings_, inputs_.Entries(), *templates_, normal);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -259,7 +245,30 @@ TForm1::~TForm1() = default;
 
 // ---- input list -----------------------------------------------------------
 
-void TForm1::AddInputEntry(const QString& name)
+// The widget shows the model's rows; clicks go to the model, and the model's
+// own changes come back through its callbacks with the widget's signals
+// blocked.
+void TForm1::BindInputs()
+{
+    inputs_.OnSelectionChanged = [this] { SelectRows(flbFileList_, inputs_.Selection()); };
+    inputs_.OnRowsRemoved = [this](const std::vector<char>& removed) {
+        QSignalBlocker block(flbFileList_);
+        // Clearing first spares each removal from moving the selection's ranges.
+        flbFileList_->clearSelection();
+        for (int row = static_cast<int>(removed.size()) - 1; row >= 0; --row)
+            if (removed[static_cast<std::size_t>(row)])
+                delete flbFileList_->takeItem(row);
+        flbFileList_->setCurrentRow(inputs_.FocusedRow(), QItemSelectionModel::NoUpdate);
+    };
+}
+
+void TForm1::InputWidgetSelectionChanged()
+{
+    inputs_.SetSelection(SelectedRows(flbFileList_));
+    flbFileListChange();
+}
+
+void TForm1::AppendInputRow(const QString& name)
 {
     auto* item = new QListWidgetItem(name);
     QFileInfo info(name);
@@ -268,43 +277,16 @@ void TForm1::AddInputEntry(const QString& name)
     flbFileList_->addItem(item);
 }
 
-QSet<QString> TForm1::InputNameSet() const
+void TForm1::AddInputEntry(const QString& name)
 {
-    QSet<QString> names;
-    names.reserve(flbFileList_->count());
-    for (int i = 0; i < flbFileList_->count(); ++i)
-        names.insert(flbFileList_->item(i)->text());
-    return names;
+    inputs_.AddEntry(Local8(name));
+    AppendInputRow(name);
 }
 
-void TForm1::AddInputFile(const QString& name, QSet<QString>* present)
+void TForm1::AddInputFile(const QString& name)
 {
-    if (name.isEmpty())
-        return;
-    // File names are compared as the file system does: letter case counts.
-    bool known = false;
-    if (present) {
-        known = present->contains(name);
-    } else {
-        for (int i = 0; i < flbFileList_->count() && !known; ++i)
-            known = flbFileList_->item(i)->text() == name;
-    }
-    if (known) {
-        ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
-                    "File: \"" + Local8(name) + "\" already in list.\r\nIt will not be appended.");
-        return;
-    }
-    if (present)
-        present->insert(name);
-    AddInputEntry(name);
-}
-
-QStringList TForm1::InputEntries() const
-{
-    QStringList names;
-    for (int i = 0; i < flbFileList_->count(); ++i)
-        names << flbFileList_->item(i)->text();
-    return names;
+    if (inputs_.AddFile(Local8(name)))
+        AppendInputRow(name);
 }
 
 void TForm1::UpdateInputListExtent()
@@ -316,12 +298,6 @@ void TForm1::UpdateInputListExtent()
     inputExtent_ = flbFileList_->count() == 0 ? 0 : widest + 10;
 }
 
-int TForm1::SelectedCount(const QListWidget* list) const
-{
-    const std::vector<char> selected = SelectedRows(list);
-    return static_cast<int>(std::count(selected.begin(), selected.end(), 1));
-}
-
 void TForm1::flbFileListChange()
 {
     OutputNaming(false);
@@ -330,16 +306,11 @@ void TForm1::flbFileListChange()
 
 void TForm1::ApplyInputEnabling()
 {
-    const int count = flbFileList_->count();
-    const int selected = SelectedCount(flbFileList_);
-    for (QPushButton* b : {btnILRemove_, btnILRemoveSelection_})
-        b->setEnabled(selected > 0);
-    miILRemove_->setEnabled(selected > 0);
-    miILRemoveSelection_->setEnabled(selected > 0);
-    btnILSelectAll_->setEnabled(count > 0 && selected < count);
-    miILSelectAll_->setEnabled(count > 0 && selected < count);
-    btnILInvertSelection_->setEnabled(count > 0);
-    miILInvert_->setEnabled(count > 0);
+    const TInputCommands c = inputs_.Commands();
+    miILRemove_->setEnabled(c.Remove);
+    miILRemoveSelection_->setEnabled(c.Remove);
+    miILSelectAll_->setEnabled(c.SelectAll);
+    miILInvert_->setEnabled(c.Invert);
 }
 
 void TForm1::flbFileListDblClick() { OutputNaming(true); }
@@ -363,26 +334,11 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
             templates_->SelectAll();
         }
     } else if (deleteKey) {
-        // Asked also when nothing is selected; the files themselves stay.
-        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo,
-                        "Are you sure you want to remove selected files from list?") == TMsgAnswer::Yes) {
-            int focus = list->currentRow();
-            QSignalBlocker block(list);
-            // Nothing stays selected; clearing first spares each removal
-            // from moving the selection's ranges.
-            const std::vector<char> selected = SelectedRows(list);
-            list->clearSelection();
-            for (int i = list->count() - 1; i >= 0; --i)
-                if (selected[static_cast<std::size_t>(i)])
-                    delete list->takeItem(i);
-            if (focus >= list->count())
-                focus = list->count() - 1;
-            list->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+        if (inputs_.DeleteSelected())
             OutputNaming(false);
-        }
         UpdateInputListExtent();
     } else if (selectAll) {
-        SelectRows(list, std::vector<char>(static_cast<std::size_t>(list->count()), 1));
+        inputs_.SelectAll();
         OutputNaming(false);
     }
     flbFileListChange();
@@ -391,18 +347,11 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
 
 void TForm1::DropFiles(const QStringList& names)
 {
-    // The list's names, gathered when a file first needs them and again after
-    // a folder dialog, which adds names of its own.
-    std::optional<QSet<QString>> present;
     for (const QString& name : names) {
-        if (QFileInfo(name).isDir()) {
+        if (QFileInfo(name).isDir())
             OpenFolderDialog(name);
-            present.reset();
-        } else {
-            if (!present)
-                present = InputNameSet();
-            AddInputFile(name, &*present);
-        }
+        else
+            AddInputFile(name);
     }
     flbFileListChange();
     UpdateInputListExtent();
@@ -447,11 +396,8 @@ void TForm1::TemplateWidgetSelectionChanged()
 void TForm1::ApplyTemplateCommands()
 {
     const TTemplateCommands& c = templates_->Commands();
-    btnTemplateCopy_->setEnabled(c.Copy);
     miTmpltCopy_->setEnabled(c.Copy);
-    btnTemplateEdit_->setEnabled(c.Edit);
     miTmpltEdit_->setEnabled(c.Edit);
-    btnTemplateDel_->setEnabled(c.Delete);
     miTmpltDelete_->setEnabled(c.Delete);
     miTmpltSelectAll_->setEnabled(c.SelectAll);
     miTmpltRemoveSelection_->setEnabled(c.RemoveSelection);
@@ -467,30 +413,30 @@ void TForm1::btnTemplateEditClick() {}
 
 // ---- commands ---------------------------------------------------------------
 
-QStringList TForm1::AddFileFilters()
+namespace {
+// The filters of the add-file dialog, in order; LastFileType numbers them from 1.
+QStringList AddFileFilters()
 {
     return {"Supported types (*.m3u;*.m3d;*.mp3) (*.m3u *.mp? *.m3d)", "MPEG Audio (*.mp?) (*.mp?)",
             "WinAmp Playlist (*.m3u) (*.m3u)", "PLS Playlist (*.pls) (*.pls)",
             "MPEG DataFiles (*.m3d) (*.m3d)", "All files (*.*) (*)"};
 }
+} // namespace
 
 void TForm1::btnILAddClick()
 {
     const QString start = QString::fromLocal8Bit(settings_.LastInputPath.c_str());
     int filter = std::clamp(lastFileType_, 1, 6);
     QString chosen;
-    if (fileDialog_) {
-        chosen = fileDialog_(start, filter);
-    } else {
-        QFileDialog dialog(this, "Add new file(s) to input list.", start);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        dialog.setNameFilters(AddFileFilters());
-        dialog.selectNameFilter(AddFileFilters().at(filter - 1));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
-        filter = static_cast<int>(AddFileFilters().indexOf(dialog.selectedNameFilter())) + 1;
-    }
+    QFileDialog dialog(this, "Add new file(s) to input list.", start);
+    dialog.setObjectName("odAddFile");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters(AddFileFilters());
+    dialog.selectNameFilter(AddFileFilters().at(filter - 1));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().first();
+    filter = static_cast<int>(AddFileFilters().indexOf(dialog.selectedNameFilter())) + 1;
     if (filter >= 1)
         lastFileType_ = filter;
     if (chosen.isEmpty())
@@ -504,16 +450,11 @@ void TForm1::btnAddDirClick() { OpenFolderDialog(QString::fromLocal8Bit(settings
 
 void TForm1::OpenFolderDialog(const QString& folder)
 {
-    if (openFolder_) {
-        openFolder_(folder);
-    } else {
-        QSet<QString> present = InputNameSet();
-        TfrmFolderSelect dialog(this, settings_, [this, &present](const std::string& name) {
-            AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())), &present);
-        });
-        dialog.SetFolder(Local8(folder));
-        dialog.exec();
-    }
+    TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
+        AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+    });
+    dialog.SetFolder(Local8(folder));
+    dialog.exec();
     flbFileListChange();
     UpdateInputListExtent();
 }
@@ -523,19 +464,13 @@ void TForm1::btnILSelectAllClick() { ListKeyDown(flbFileList_, Qt::Key_A, Qt::Co
 
 void TForm1::btnILRemoveSelectionClick()
 {
-    {
-        QSignalBlocker block(flbFileList_);
-        flbFileList_->clearSelection();
-    }
+    inputs_.RemoveSelection();
     flbFileListChange();
 }
 
 void TForm1::btnILInvertSelectionClick()
 {
-    std::vector<char> rows = SelectedRows(flbFileList_);
-    for (char& row : rows)
-        row = !row;
-    SelectRows(flbFileList_, rows);
+    inputs_.InvertSelection();
     flbFileListChange();
 }
 
@@ -547,11 +482,6 @@ void TForm1::btnTemplateDelClick() { ListKeyDown(cbTemplates_, Qt::Key_Delete, Q
 
 void TForm1::btnConvertClick()
 {
-    ++generateCount_;
-    if (generate_) {
-        generate_();
-        return;
-    }
     TGenerateHost host{*state_, *progress_, processes_, GenerateOptionsOf(settings_)};
     RunGenerate(host, TGenerateSender::User);
     flbFileListChange();
@@ -569,7 +499,7 @@ void TForm1::btnAboutClick()
 
 bool TForm1::AcceptsDrop(QWidget* target, TDragSource source) const
 {
-    const bool generateEnabled = btnConvert_->isEnabled();
+    const bool generateEnabled = miRunGenerate_->isEnabled();
     if (target == flbFileList_)
         return source == TDragSource::TemplateList && generateEnabled;
     if (target == cbTemplates_)

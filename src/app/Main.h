@@ -4,13 +4,13 @@
 
 #include "app/ListWidgets.h"
 #include "app/core/AppSettings.h"
+#include "app/core/InputListModel.h"
 #include "app/dialogs/ProgressWindows.h"
 #include "templates/GenerateHost.h"
 #include "templates/TemplateListModel.h"
 #include "text/IniFile.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -43,17 +43,14 @@ public:
     void FormClose();
     const TAppSettings& Settings() const { return settings_; }
     TTemplateListModel& Templates() { return *templates_; }
+    TInputListModel& Inputs() { return inputs_; }
 
-    // Input list.
+    // Input list: the model's rows shown in the list widget.
     void AddInputEntry(const QString& name);
-    // Adds name unless the list holds it already (a warning then). present,
-    // when given, holds the list's names and is kept up to date: adding many
-    // files then costs no scan of the list for each.
-    void AddInputFile(const QString& name, QSet<QString>* present = nullptr);
-    QSet<QString> InputNameSet() const;
+    // Adds name unless the list holds it already (a warning then).
+    void AddInputFile(const QString& name);
     void UpdateInputListExtent();
     int InputListExtent() const { return inputExtent_; }
-    QStringList InputEntries() const;
     void flbFileListChange();
     void flbFileListDblClick();
     // Delete and Ctrl+A on either list; returns whether the key was used.
@@ -88,22 +85,6 @@ public:
     void MoveSplitter(int x);
     void AlignDivider();
 
-    QListWidget* InputList() const { return flbFileList_; }
-    QListWidget* TemplateList() const { return cbTemplates_; }
-    QLineEdit* OutputFileField() const { return edOutputFile_; }
-
-    // Replaces the generation run (tests count the runs a drop starts).
-    void SetGenerateHandler(std::function<void()> handler) { generate_ = std::move(handler); }
-    // Replaces the insert-files-from-folder dialog (tests record the folders).
-    void SetFolderHandler(std::function<void(const QString&)> handler) { openFolder_ = std::move(handler); }
-    // Replaces the add-file dialog: gets the starting folder and the filter
-    // number (from 1), returns the chosen file (empty: cancelled) and may
-    // change the filter number.
-    void SetFileDialog(std::function<QString(const QString&, int&)> dialog) { fileDialog_ = std::move(dialog); }
-    // The filters of the add-file dialog, in order.
-    static QStringList AddFileFilters();
-    int GenerateCount() const { return generateCount_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -131,7 +112,13 @@ private:
     bool OverGenerate(const QPointF& pos) const;
     void OutputNaming(bool reset);
     void ApplyInputEnabling();
-    int SelectedCount(const QListWidget* list) const;
+    // The input list widget follows the model's selection and removals.
+    void BindInputs();
+    void AppendInputRow(const QString& name);
+    void InputWidgetSelectionChanged();
+    // Each command is one action, shown as its menu item and, where it has
+    // one, its button; the button follows the action's enabled state.
+    void BuildActions();
 
     TDropRules dropRules_;
     QLineEdit* edOutputFile_ = nullptr;
@@ -143,30 +130,29 @@ private:
     QWidget* buttonRowLeft_ = nullptr;
     QWidget* divider_ = nullptr;
 
-    QPushButton* btnILRemove_ = nullptr;
-    QPushButton* btnILSelectAll_ = nullptr;
-    QPushButton* btnILRemoveSelection_ = nullptr;
-    QPushButton* btnILInvertSelection_ = nullptr;
-    QPushButton* btnTemplateCopy_ = nullptr;
-    QPushButton* btnTemplateEdit_ = nullptr;
-    QPushButton* btnTemplateDel_ = nullptr;
-    QPushButton* btnExport_ = nullptr;
     TDropButton* btnConvert_ = nullptr;
 
     QMenu* miRun_ = nullptr;
+    QAction* miILAdd_ = nullptr;
     QAction* miILRemove_ = nullptr;
     QAction* miILSelectAll_ = nullptr;
     QAction* miILRemoveSelection_ = nullptr;
     QAction* miILInvert_ = nullptr;
+    QAction* miTmpltNew_ = nullptr;
     QAction* miTmpltCopy_ = nullptr;
     QAction* miTmpltEdit_ = nullptr;
     QAction* miTmpltDelete_ = nullptr;
     QAction* miTmpltExport_ = nullptr;
+    QAction* miTmpltImport_ = nullptr;
     QAction* miTmpltSelectAll_ = nullptr;
     QAction* miTmpltRemoveSelection_ = nullptr;
     QAction* miTmpltInvert_ = nullptr;
     QAction* miRunGenerate_ = nullptr;
     QAction* miRunExport_ = nullptr;
+    QAction* miSetup_ = nullptr;
+    QAction* miExit_ = nullptr;
+    QAction* miHelpContents_ = nullptr;
+    QAction* miAbout_ = nullptr;
 
     std::unique_ptr<TBINIFile> ini_;
     TAppSettings settings_;
@@ -177,10 +163,6 @@ private:
     bool formCreated_ = false;
     bool closed_ = false;
     int lastFileType_ = 0;
-    std::function<QString(const QString&, int&)> fileDialog_;
-
+    TInputListModel inputs_;
     int inputExtent_ = 0;
-    int generateCount_ = 0;
-    std::function<void()> generate_;
-    std::function<void(const QString&)> openFolder_;
 };

@@ -1,4 +1,6 @@
-// The main window's controls and menus: built once, wired to the commands.
+// The main window's commands, controls and menus: built once. Each command is
+// one QAction; its menu item shows the action and its button runs it and
+// follows its enabled state, so the two never disagree.
 #include "app/Main.h"
 
 #include <QAction>
@@ -38,7 +40,58 @@ public:
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
+
+QAction* MakeAction(QObject* parent, const char* objectName, const QString& text)
+{
+    auto* action = new QAction(text, parent);
+    action->setObjectName(objectName);
+    return action;
+}
+
+void BindButton(QPushButton* button, QAction* action)
+{
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(action->isEnabled());
+}
 } // namespace
+
+void TForm1::BuildActions()
+{
+    const auto command = [this](const char* name, const QString& text, void (TForm1::*handler)()) {
+        QAction* action = MakeAction(this, name, text);
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    miSetup_ = command("miSetup", "&Setup", nullptr);
+    miExit_ = MakeAction(this, "miExit", "E&xit");
+    miExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(miExit_, &QAction::triggered, this, &QWidget::close);
+
+    miILAdd_ = command("miILAdd", "&Add new file", &TForm1::btnILAddClick);
+    miILRemove_ = command("miILRemove", "&Remove selected files", &TForm1::btnILRemoveClick);
+    miILSelectAll_ = command("miILSelectAll", "&Select all", &TForm1::btnILSelectAllClick);
+    miILRemoveSelection_ = command("miILRemoveSelection", "R&emove selection", &TForm1::btnILRemoveSelectionClick);
+    miILInvert_ = command("miILInvert", "&Invert selection", &TForm1::btnILInvertSelectionClick);
+
+    miTmpltNew_ = command("miTmpltNew", "&New", &TForm1::btnTemplateNewClick);
+    miTmpltCopy_ = command("miTmpltCopy", "&Copy", &TForm1::btnTemplateCopyClick);
+    miTmpltEdit_ = command("miTmpltEdit", "&Edit", &TForm1::btnTemplateEditClick);
+    miTmpltDelete_ = command("miTmpltDelete", "&Delete", &TForm1::btnTemplateDelClick);
+    miTmpltExport_ = command("miTmpltExport", "E&xport", nullptr);
+    miTmpltImport_ = command("miTmpltImport", "I&mport", nullptr);
+    miTmpltSelectAll_ = command("miTmpltSelectAll", "&Select all", &TForm1::miTmpltSelectAllClick);
+    miTmpltRemoveSelection_ = command("miTmpltRemoveSelection", "&Remove selection", &TForm1::miTmpltRemoveSelectionClick);
+    miTmpltInvert_ = command("miTmpltInvert", "&Invert selection", &TForm1::miTmpltInvertClick);
+
+    miRunGenerate_ = command("miRunGenerate", "&Generate", &TForm1::btnConvertClick);
+    miRunExport_ = command("miRunExport", "&Export", nullptr);
+
+    miHelpContents_ = command("miHelpContents", "&Contents", &TForm1::btnHelpClick);
+    miHelpContents_->setShortcut(QKeySequence(Qt::Key_F1));
+    miAbout_ = command("miAbout", "&About", &TForm1::btnAboutClick);
+}
 
 QPushButton* TForm1::MakeButton(const char* objectName, const QString& text, const QString& hint)
 {
@@ -108,11 +161,11 @@ void TForm1::BuildControls()
     const QString addHint = "Add new file to input file list. Prefer using Drag&Drop from Windows Explorer.";
     auto* btnILAdd = MakeButton("btnILAdd", "&Add File", addHint);
     auto* btnAddDir = MakeButton("btnAddDir", "&Add Dir", addHint);
-    btnILRemove_ = MakeButton("btnILRemove", "Remo&ve", "Remove selected files.");
-    btnILSelectAll_ = MakeButton("btnILSelectAll", "Se&lect All", "Select all files in list.");
-    btnILRemoveSelection_ = MakeButton("btnILRemoveSelection", "Re&move Sel", "Remove selection.");
-    btnILInvertSelection_ = MakeButton("btnILInvertSelection", "&Invert", "Invert selection.");
-    for (QPushButton* b : {btnILAdd, btnAddDir, btnILRemove_, btnILSelectAll_, btnILRemoveSelection_, btnILInvertSelection_})
+    auto* btnILRemove = MakeButton("btnILRemove", "Remo&ve", "Remove selected files.");
+    auto* btnILSelectAll = MakeButton("btnILSelectAll", "Se&lect All", "Select all files in list.");
+    auto* btnILRemoveSelection = MakeButton("btnILRemoveSelection", "Re&move Sel", "Remove selection.");
+    auto* btnILInvertSelection = MakeButton("btnILInvertSelection", "&Invert", "Invert selection.");
+    for (QPushButton* b : {btnILAdd, btnAddDir, btnILRemove, btnILSelectAll, btnILRemoveSelection, btnILInvertSelection})
         left->addWidget(b);
     left->addStretch(1);
     divider_ = new QFrame;
@@ -121,10 +174,10 @@ void TForm1::BuildControls()
     divider_->setFixedWidth(kSplitterWidth);
     auto* right = new QHBoxLayout;
     auto* btnTemplateNew = MakeButton("btnTemplateNew", "&New", "");
-    btnTemplateCopy_ = MakeButton("btnTemplateCopy", "C&opy", "");
-    btnTemplateEdit_ = MakeButton("btnTemplateEdit", "&Edit", "");
-    btnTemplateDel_ = MakeButton("btnTemplateDel", "&Del", "");
-    for (QPushButton* b : {btnTemplateNew, btnTemplateCopy_, btnTemplateEdit_, btnTemplateDel_})
+    auto* btnTemplateCopy = MakeButton("btnTemplateCopy", "C&opy", "");
+    auto* btnTemplateEdit = MakeButton("btnTemplateEdit", "&Edit", "");
+    auto* btnTemplateDel = MakeButton("btnTemplateDel", "&Del", "");
+    for (QPushButton* b : {btnTemplateNew, btnTemplateCopy, btnTemplateEdit, btnTemplateDel})
         right->addWidget(b);
     rowLayout->addWidget(buttonRowLeft_);
     rowLayout->addWidget(divider_);
@@ -135,7 +188,7 @@ void TForm1::BuildControls()
     auto* btnHelp = MakeButton("btnHelp", "&Help", "Activate help");
     auto* btnAbout = MakeButton("btnAbout", "A&bout", "Info about program and author");
     auto* btnSetup = MakeButton("btnSetup", "&Setup", "Application configuration");
-    btnExport_ = MakeButton("btnExport", "&Export", "Export data");
+    auto* btnExport = MakeButton("btnExport", "&Export", "Export data");
     btnConvert_ = new TDropButton("&Generate", dropRules_);
     btnConvert_->setObjectName("btnConvert");
     btnConvert_->setToolTip("Start list creation process");
@@ -146,29 +199,36 @@ void TForm1::BuildControls()
     bottom->addWidget(btnHelp);
     bottom->addWidget(btnAbout);
     bottom->addStretch(1);
-    for (QPushButton* b : {btnSetup, btnExport_, static_cast<QPushButton*>(btnConvert_), btnExit})
+    for (QPushButton* b : {btnSetup, btnExport, static_cast<QPushButton*>(btnConvert_), btnExit})
         bottom->addWidget(b);
     outer->addLayout(bottom);
     setCentralWidget(central);
 
-    connect(btnILAdd, &QPushButton::clicked, this, &TForm1::btnILAddClick);
+    const std::pair<QPushButton*, QAction*> commands[] = {
+        {btnILAdd, miILAdd_},
+        {btnILRemove, miILRemove_},
+        {btnILSelectAll, miILSelectAll_},
+        {btnILRemoveSelection, miILRemoveSelection_},
+        {btnILInvertSelection, miILInvert_},
+        {btnTemplateNew, miTmpltNew_},
+        {btnTemplateCopy, miTmpltCopy_},
+        {btnTemplateEdit, miTmpltEdit_},
+        {btnTemplateDel, miTmpltDelete_},
+        {btnHelp, miHelpContents_},
+        {btnAbout, miAbout_},
+        {btnSetup, miSetup_},
+        {btnExport, miRunExport_},
+        {btnConvert_, miRunGenerate_},
+        {btnExit, miExit_},
+    };
+    for (const auto& [button, action] : commands)
+        BindButton(button, action);
     connect(btnAddDir, &QPushButton::clicked, this, &TForm1::btnAddDirClick);
-    connect(btnILRemove_, &QPushButton::clicked, this, &TForm1::btnILRemoveClick);
-    connect(btnILSelectAll_, &QPushButton::clicked, this, &TForm1::btnILSelectAllClick);
-    connect(btnILRemoveSelection_, &QPushButton::clicked, this, &TForm1::btnILRemoveSelectionClick);
-    connect(btnILInvertSelection_, &QPushButton::clicked, this, &TForm1::btnILInvertSelectionClick);
-    connect(btnTemplateDel_, &QPushButton::clicked, this, &TForm1::btnTemplateDelClick);
-    connect(btnConvert_, &QPushButton::clicked, this, &TForm1::btnConvertClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TForm1::btnHelpClick);
-    connect(btnAbout, &QPushButton::clicked, this, &TForm1::btnAboutClick);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(flbFileList_, &QListWidget::itemSelectionChanged, this, &TForm1::flbFileListChange);
+    connect(flbFileList_, &QListWidget::itemSelectionChanged, this, &TForm1::InputWidgetSelectionChanged);
+    connect(flbFileList_, &QListWidget::currentRowChanged, this, [this](int focused) { inputs_.SetFocusedRow(focused); });
     connect(flbFileList_, &QListWidget::itemDoubleClicked, this, [this] { flbFileListDblClick(); });
     connect(cbTemplates_, &QListWidget::itemSelectionChanged, this, &TForm1::TemplateWidgetSelectionChanged);
     connect(cbTemplates_, &QListWidget::currentRowChanged, this, [this](int focused) { templates_->SetFocusedRow(focused); });
-    connect(btnTemplateNew, &QPushButton::clicked, this, &TForm1::btnTemplateNewClick);
-    connect(btnTemplateCopy_, &QPushButton::clicked, this, &TForm1::btnTemplateCopyClick);
-    connect(btnTemplateEdit_, &QPushButton::clicked, this, &TForm1::btnTemplateEditClick);
     connect(cbTemplates_, &QListWidget::itemDoubleClicked, this, [this] { btnConvertClick(); });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { AlignDivider(); });
 }
@@ -177,39 +237,31 @@ void TForm1::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("miFile");
-    file->addAction("&Setup");
+    file->addAction(miSetup_);
     file->addSeparator();
-    QAction* exit = file->addAction("E&xit", this, &QWidget::close);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    file->addAction(miExit_);
 
     QMenu* input = menuBar()->addMenu("Input files");
-    input->addAction("&Add new file", this, &TForm1::btnILAddClick);
-    miILRemove_ = input->addAction("&Remove selected files", this, &TForm1::btnILRemoveClick);
+    input->setObjectName("miInputFiles");
+    input->addActions({miILAdd_, miILRemove_});
     input->addSeparator();
-    miILSelectAll_ = input->addAction("&Select all", this, &TForm1::btnILSelectAllClick);
-    miILRemoveSelection_ = input->addAction("R&emove selection", this, &TForm1::btnILRemoveSelectionClick);
-    miILInvert_ = input->addAction("&Invert selection", this, &TForm1::btnILInvertSelectionClick);
+    input->addActions({miILSelectAll_, miILRemoveSelection_, miILInvert_});
 
     QMenu* templates = menuBar()->addMenu("Templates");
-    templates->addAction("&New", this, &TForm1::btnTemplateNewClick);
-    miTmpltCopy_ = templates->addAction("&Copy", this, &TForm1::btnTemplateCopyClick);
-    miTmpltEdit_ = templates->addAction("&Edit", this, &TForm1::btnTemplateEditClick);
-    miTmpltDelete_ = templates->addAction("&Delete", this, &TForm1::btnTemplateDelClick);
+    templates->setObjectName("miTemplates");
+    templates->addActions({miTmpltNew_, miTmpltCopy_, miTmpltEdit_, miTmpltDelete_});
     templates->addSeparator();
-    miTmpltExport_ = templates->addAction("E&xport");
-    templates->addAction("I&mport");
+    templates->addActions({miTmpltExport_, miTmpltImport_});
     templates->addSeparator();
-    miTmpltSelectAll_ = templates->addAction("&Select all", this, &TForm1::miTmpltSelectAllClick);
-    miTmpltRemoveSelection_ = templates->addAction("&Remove selection", this, &TForm1::miTmpltRemoveSelectionClick);
-    miTmpltInvert_ = templates->addAction("&Invert selection", this, &TForm1::miTmpltInvertClick);
+    templates->addActions({miTmpltSelectAll_, miTmpltRemoveSelection_, miTmpltInvert_});
 
     miRun_ = menuBar()->addMenu("&Run");
-    miRunGenerate_ = miRun_->addAction("&Generate", this, &TForm1::btnConvertClick);
-    miRunExport_ = miRun_->addAction("&Export");
+    miRun_->setObjectName("miRun");
+    miRun_->addActions({miRunGenerate_, miRunExport_});
 
     QMenu* help = menuBar()->addMenu("&Help");
-    QAction* contents = help->addAction("&Contents", this, &TForm1::btnHelpClick);
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setObjectName("miHelp");
+    help->addAction(miHelpContents_);
     help->addSeparator();
-    help->addAction("&About", this, &TForm1::btnAboutClick);
+    help->addAction(miAbout_);
 }

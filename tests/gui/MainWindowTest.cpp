@@ -1,41 +1,19 @@
-// The main window driven on the offscreen platform: lists, keys, enabling,
-// drops and geometry.
-#include "app/Main.h"
+// The main window driven on the offscreen platform: the list widgets and the
+// input model kept in step, keys, commands shared by buttons and menu items,
+// drops and geometry. The input list's rules themselves are tested on the
+// model (tests/app/InputListModelTest.cpp).
+#include "MainWindowDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
-
-QPushButton* Button(TForm1& w, const char* name)
-{
-    auto* b = w.findChild<QPushButton*>(name);
-    EXPECT_NE(b, nullptr) << name;
-    return b;
-}
-
-QAction* MenuItem(TForm1& w, const QString& menu, const QString& item)
-{
-    for (QAction* top : w.menuBar()->actions()) {
-        if (top->text() != menu)
-            continue;
-        for (QAction* a : top->menu()->actions())
-            if (a->text() == item)
-                return a;
-    }
-    ADD_FAILURE() << "no menu item " << menu.toStdString() << " / " << item.toStdString();
-    return nullptr;
-}
 
 void AddEntries(TForm1& w, int n)
 {
@@ -64,114 +42,6 @@ void Select(QListWidget* list, std::initializer_list<int> rows)
         list->item(r)->setSelected(true);
 }
 
-struct InputEnabling {
-    const char* name;
-    int entries;
-    std::vector<int> selected;
-    bool remove, selectAll, invert, exportEnabled;
-};
-
-class InputListEnabling : public ::testing::TestWithParam<InputEnabling> {};
-
-TEST_P(InputListEnabling, FollowsCountAndSelection)
-{
-    const InputEnabling& c = GetParam();
-    TForm1 w;
-    AddEntries(w, c.entries);
-    for (int r : c.selected)
-        w.InputList()->item(r)->setSelected(true);
-    w.flbFileListChange();
-    EXPECT_EQ(Button(w, "btnILRemove")->isEnabled(), c.remove);
-    EXPECT_EQ(Button(w, "btnILRemoveSelection")->isEnabled(), c.remove);
-    EXPECT_EQ(MenuItem(w, "Input files", "&Remove selected files")->isEnabled(), c.remove);
-    EXPECT_EQ(Button(w, "btnILSelectAll")->isEnabled(), c.selectAll);
-    EXPECT_EQ(MenuItem(w, "Input files", "&Select all")->isEnabled(), c.selectAll);
-    EXPECT_EQ(Button(w, "btnILInvertSelection")->isEnabled(), c.invert);
-    EXPECT_EQ(Button(w, "btnExport")->isEnabled(), c.exportEnabled);
-    // No template is selected, so Generate stays off whatever the input says.
-    EXPECT_FALSE(Button(w, "btnConvert")->isEnabled());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, InputListEnabling,
-    ::testing::Values(InputEnabling{"Empty", 0, {}, false, false, false, false},
-                      InputEnabling{"NoneSelected", 3, {}, false, true, true, false},
-                      InputEnabling{"SomeSelected", 3, {1}, true, true, true, true},
-                      InputEnabling{"AllSelected", 3, {0, 1, 2}, true, false, true, true}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST(MainWindow, CaptionAndMinimumSize)
-{
-    TForm1 w;
-    EXPECT_EQ(w.windowTitle(), "Tracklore 4.23");
-    w.resize(100, 100);
-    EXPECT_GE(w.width(), 636);
-    EXPECT_GE(w.height(), 370);
-}
-
-TEST(MainWindow, DeleteWithNothingSelectedStillAsks)
-{
-    TForm1 w;
-    AddEntries(w, 3);
-    ScriptedMessages messages;
-    messages.Answer(TMsgAnswer::Yes);
-    w.InputList()->setFocus();
-    QTest::keyClick(w.InputList(), Qt::Key_Delete);
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Are you sure you want to remove selected files from list?");
-    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::YesNo);
-    EXPECT_EQ(w.InputList()->count(), 3);
-}
-
-TEST(MainWindow, DeleteAnsweredNoChangesNothing)
-{
-    TForm1 w;
-    AddEntries(w, 3);
-    Select(w.InputList(), {0, 1});
-    ScriptedMessages messages;
-    messages.Answer(TMsgAnswer::No);
-    w.btnILRemoveClick();
-    EXPECT_EQ(w.InputList()->count(), 3);
-}
-
-TEST(MainWindow, DeletingTheLastThreeOfFiveKeepsFocusOnTheNewLast)
-{
-    TForm1 w;
-    AddEntries(w, 5);
-    Select(w.InputList(), {2, 3, 4});
-    w.InputList()->setCurrentRow(4, QItemSelectionModel::NoUpdate);
-    ScriptedMessages messages;
-    messages.Answer(TMsgAnswer::Yes);
-    w.btnILRemoveClick();
-    ASSERT_EQ(w.InputList()->count(), 2);
-    EXPECT_EQ(w.InputList()->currentRow(), 1);
-    EXPECT_EQ(w.InputEntries(), QStringList({"/music/song0.mp3", "/music/song1.mp3"}));
-}
-
-TEST(MainWindow, CtrlASelectsAllAndCtrlShiftADoesNothing)
-{
-    TForm1 w;
-    AddEntries(w, 4);
-    w.InputList()->setFocus();
-    QTest::keyClick(w.InputList(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(w.InputList()->selectedItems().isEmpty());
-    QTest::keyClick(w.InputList(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w.InputList()->selectedItems().size(), 4);
-    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled());
-}
-
-TEST(MainWindow, DuplicateNameWarnsOnceAndAddsNothing)
-{
-    TForm1 w;
-    ScriptedMessages messages;
-    w.AddInputFile("/music/a.mp3");
-    w.AddInputFile("/music/a.mp3");
-    // Letter case counts for file names on Linux: this is another file.
-    w.AddInputFile("/music/A.MP3");
-    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"File: \"/music/a.mp3\" already in list.\r\nIt will not be appended."});
-    EXPECT_EQ(w.InputList()->count(), 2);
-}
-
 std::vector<int> SelectedRowsOf(const QListWidget* list)
 {
     std::vector<int> rows;
@@ -182,29 +52,163 @@ std::vector<int> SelectedRowsOf(const QListWidget* list)
     return rows;
 }
 
-// Invert selects exactly the rows that were not selected, keeps the focused
-// row, and leaves one selection range per run of rows (not one per row, which
-// made every later look at the selection of a long list take seconds).
+std::vector<int> SelectedRowsOf(const TInputListModel& model)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < model.Count(); ++i) {
+        if (model.Selected(i))
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+QStringList ModelTexts(TForm1& w)
+{
+    QStringList texts;
+    for (int row = 0; row < w.Inputs().Count(); ++row)
+        texts << QString::fromStdString(w.Inputs().Text(row));
+    return texts;
+}
+
+// Each input command is one action: its button and its menu item are enabled
+// together, as the model's commands say, and Export follows the selection.
+TEST(MainWindow, ButtonsAndMenuItemsFollowTheInputSelectionTogether)
+{
+    struct Pair {
+        const char* button;
+        const char* item;
+        bool TInputCommands::*rule;
+    };
+    const Pair pairs[] = {{"btnILRemove", "miILRemove", &TInputCommands::Remove},
+                          {"btnILRemoveSelection", "miILRemoveSelection", &TInputCommands::Remove},
+                          {"btnILSelectAll", "miILSelectAll", &TInputCommands::SelectAll},
+                          {"btnILInvertSelection", "miILInvert", &TInputCommands::Invert}};
+    TForm1 w;
+    const auto check = [&](const char* state) {
+        const TInputCommands c = w.Inputs().Commands();
+        for (const Pair& p : pairs) {
+            EXPECT_EQ(Button(w, p.button)->isEnabled(), c.*p.rule) << state << " " << p.button;
+            EXPECT_EQ(MenuItem(w, p.item)->isEnabled(), c.*p.rule) << state << " " << p.item;
+        }
+        const bool exportable = w.Inputs().SelectedCount() > 0;
+        EXPECT_EQ(Button(w, "btnExport")->isEnabled(), exportable) << state;
+        EXPECT_EQ(MenuItem(w, "miRunExport")->isEnabled(), exportable) << state;
+        // No template is selected, so Generate stays off whatever the input says.
+        EXPECT_FALSE(Button(w, "btnConvert")->isEnabled()) << state;
+        EXPECT_FALSE(MenuItem(w, "miRunGenerate")->isEnabled()) << state;
+    };
+    check("empty");
+    AddEntries(w, 3);
+    check("none selected");
+    Select(InputList(w), {1});
+    check("one selected");
+    Select(InputList(w), {0, 2});
+    check("all selected");
+    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled());
+}
+
+// Clicks in the list widget reach the model: the selection and the focused row.
+TEST(MainWindow, ClicksInTheListReachTheModel)
+{
+    TForm1 w;
+    AddEntries(w, 5);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QListWidget* list = InputList(w);
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), std::vector<int>({1, 3}));
+    EXPECT_EQ(w.Inputs().FocusedRow(), 3);
+    // Shift extends the last run from its anchor and keeps the others.
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), std::vector<int>({1, 3, 4}));
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), std::vector<int>({0}));
+    EXPECT_EQ(w.Inputs().FocusedRow(), 0);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), SelectedRowsOf(list));
+    EXPECT_EQ(w.Inputs().FocusedRow(), 2);
+    EXPECT_TRUE(Button(w, "btnILRemove")->isEnabled());
+}
+
+TEST(MainWindow, CaptionAndMinimumSize)
+{
+    TForm1 w;
+    EXPECT_EQ(w.windowTitle(), "Tracklore 4.23");
+    w.resize(100, 100);
+    EXPECT_GE(w.width(), 636);
+    EXPECT_GE(w.height(), 370);
+}
+
+TEST(MainWindow, DeleteKeyWithNothingSelectedStillAsks)
+{
+    TForm1 w;
+    AddEntries(w, 3);
+    ScriptedMessages messages;
+    messages.Answer(TMsgAnswer::Yes);
+    InputList(w)->setFocus();
+    QTest::keyClick(InputList(w), Qt::Key_Delete);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Are you sure you want to remove selected files from list?");
+    EXPECT_EQ(InputList(w)->count(), 3);
+}
+
+// The Remove button deletes through the model; the widget loses the same
+// rows, keeps the rest in order and shows the model's focused row.
+TEST(MainWindow, RemoveTakesTheSelectedRowsOutOfTheWidget)
+{
+    TForm1 w;
+    AddEntries(w, 6);
+    Select(InputList(w), {0, 2, 5});
+    InputList(w)->setCurrentRow(5, QItemSelectionModel::NoUpdate);
+    ScriptedMessages messages;
+    messages.Answer(TMsgAnswer::Yes);
+    QTest::mouseClick(Button(w, "btnILRemove"), Qt::LeftButton);
+    EXPECT_EQ(InputTexts(w), QStringList({"/music/song1.mp3", "/music/song3.mp3", "/music/song4.mp3"}));
+    EXPECT_EQ(InputTexts(w), ModelTexts(w));
+    EXPECT_EQ(InputList(w)->currentRow(), 2);
+    EXPECT_EQ(w.Inputs().FocusedRow(), 2);
+    EXPECT_TRUE(SelectedRowsOf(InputList(w)).empty());
+    EXPECT_FALSE(Button(w, "btnILRemove")->isEnabled());
+    EXPECT_FALSE(MenuItem(w, "miILRemove")->isEnabled());
+}
+
+TEST(MainWindow, CtrlASelectsAllAndCtrlShiftADoesNothing)
+{
+    TForm1 w;
+    AddEntries(w, 4);
+    InputList(w)->setFocus();
+    QTest::keyClick(InputList(w), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(InputList(w)->selectedItems().isEmpty());
+    QTest::keyClick(InputList(w), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(InputList(w)->selectedItems().size(), 4);
+    EXPECT_EQ(w.Inputs().SelectedCount(), 4);
+    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled());
+}
+
+// Invert, from the button and from the menu item, selects exactly the rows
+// that were not selected, keeps the focused row, and leaves one selection
+// range per run of rows (not one per row, which made every later look at the
+// selection of a long list take seconds).
 TEST(MainWindow, InvertSelectsTheOtherRowsAsRuns)
 {
     TForm1 w;
     AddEntries(w, 7);
-    Select(w.InputList(), {1, 2, 4});
-    w.InputList()->setCurrentRow(2, QItemSelectionModel::NoUpdate);
-    w.btnILInvertSelectionClick();
-    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({0, 3, 5, 6}));
-    EXPECT_EQ(w.InputList()->selectionModel()->selection().size(), 3);
-    EXPECT_EQ(w.InputList()->currentRow(), 2);
+    Select(InputList(w), {1, 2, 4});
+    InputList(w)->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    QTest::mouseClick(Button(w, "btnILInvertSelection"), Qt::LeftButton);
+    EXPECT_EQ(SelectedRowsOf(InputList(w)), std::vector<int>({0, 3, 5, 6}));
+    EXPECT_EQ(InputList(w)->selectionModel()->selection().size(), 3);
+    EXPECT_EQ(InputList(w)->currentRow(), 2);
     EXPECT_TRUE(Button(w, "btnILSelectAll")->isEnabled());
 
-    w.btnILInvertSelectionClick();
-    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({1, 2, 4}));
-    w.btnILInvertSelectionClick();
-    w.btnILInvertSelectionClick();
-    Select(w.InputList(), {0, 3, 5, 6});
-    EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled()) << "every row selected";
-    w.btnILInvertSelectionClick();
-    EXPECT_TRUE(SelectedRowsOf(w.InputList()).empty());
+    MenuItem(w, "miILInvert")->trigger();
+    EXPECT_EQ(SelectedRowsOf(InputList(w)), std::vector<int>({1, 2, 4}));
+    EXPECT_EQ(SelectedRowsOf(w.Inputs()), std::vector<int>({1, 2, 4}));
 }
 
 // Select All selects the whole list as one range and keeps the focused row.
@@ -212,28 +216,18 @@ TEST(MainWindow, SelectAllLeavesOneRange)
 {
     TForm1 w;
     AddEntries(w, 7);
-    Select(w.InputList(), {1, 4});
-    w.InputList()->setCurrentRow(4, QItemSelectionModel::NoUpdate);
-    w.btnILSelectAllClick();
-    EXPECT_EQ(SelectedRowsOf(w.InputList()), std::vector<int>({0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(w.InputList()->selectionModel()->selection().size(), 1);
-    EXPECT_EQ(w.InputList()->currentRow(), 4);
+    Select(InputList(w), {1, 4});
+    InputList(w)->setCurrentRow(4, QItemSelectionModel::NoUpdate);
+    QTest::mouseClick(Button(w, "btnILSelectAll"), Qt::LeftButton);
+    EXPECT_EQ(SelectedRowsOf(InputList(w)), std::vector<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(InputList(w)->selectionModel()->selection().size(), 1);
+    EXPECT_EQ(InputList(w)->currentRow(), 4);
     EXPECT_FALSE(Button(w, "btnILSelectAll")->isEnabled());
     EXPECT_TRUE(Button(w, "btnILRemoveSelection")->isEnabled());
-}
 
-// Delete removes exactly the selected rows of a scattered selection.
-TEST(MainWindow, DeleteRemovesEachSelectedRowOfAScatteredSelection)
-{
-    TForm1 w;
-    AddEntries(w, 6);
-    Select(w.InputList(), {0, 2, 3, 5});
-    ScriptedMessages messages;
-    messages.Answer(TMsgAnswer::Yes);
-    w.btnILRemoveClick();
-    EXPECT_EQ(w.InputEntries(), QStringList({"/music/song1.mp3", "/music/song4.mp3"}));
-    EXPECT_TRUE(SelectedRowsOf(w.InputList()).empty());
-    EXPECT_FALSE(Button(w, "btnILRemove")->isEnabled());
+    MenuItem(w, "miILRemoveSelection")->trigger();
+    EXPECT_TRUE(SelectedRowsOf(InputList(w)).empty());
+    EXPECT_EQ(w.Inputs().SelectedCount(), 0);
 }
 
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
@@ -245,11 +239,12 @@ TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
     for (const char* name : {"a.mp3", "b.mp3", "c.m3u"})
         files << QString::fromStdString(dir.Write(name, "x"));
     w.DropFiles(files);
-    EXPECT_EQ(w.InputEntries(), files);
+    EXPECT_EQ(InputTexts(w), files);
+    EXPECT_EQ(ModelTexts(w), files);
     EXPECT_TRUE(Button(w, "btnILSelectAll")->isEnabled());
     EXPECT_TRUE(Button(w, "btnILInvertSelection")->isEnabled());
     EXPECT_TRUE(messages.Shown().empty());
-    EXPECT_FALSE(w.InputList()->item(0)->icon().isNull());
+    EXPECT_FALSE(InputList(w)->item(0)->icon().isNull());
 }
 
 TEST(MainWindow, DroppedFolderGoesToTheFolderDialogAndDuplicatesWarnOncePerName)
@@ -258,32 +253,35 @@ TEST(MainWindow, DroppedFolderGoesToTheFolderDialogAndDuplicatesWarnOncePerName)
     TForm1 w;
     ScriptedMessages messages;
     QStringList opened;
-    w.SetFolderHandler([&](const QString& folder) { opened << folder; });
+    ModalAnswers folderDialog([&](QDialog& dialog) { opened << Control<QLineEdit>(dialog, "ebSelectedFolder")->text(); });
     const QString folder = QString::fromStdString(dir.Path().string());
     const QString a = QString::fromStdString(dir.Write("a.mp3", "x"));
     const QString b = QString::fromStdString(dir.Write("b.mp3", "x"));
     w.AddInputFile(a);
     w.DropFiles({folder, a, b});
-    EXPECT_EQ(opened, QStringList{folder});
-    EXPECT_EQ(w.InputEntries(), QStringList({a, b}));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(std::filesystem::path(opened[0].toStdString()), std::filesystem::path(folder.toStdString()));
+    EXPECT_EQ(InputTexts(w), QStringList({a, b}));
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
 // The names a drop checks against follow the list as it grows: a name twice
-// in one drop, and a name a folder dialog added part way through the drop,
+// in one drop, and a name the folder dialog added part way through the drop,
 // are each warned about once and not added again.
 TEST(MainWindow, DropChecksNamesAddedEarlierInTheSameDrop)
 {
     TempDir dir;
     TForm1 w;
     ScriptedMessages messages;
-    const QString folder = QString::fromStdString(dir.Path().string());
+    const QString folder = QString::fromStdString(dir.Path().string() + "/sub");
     const QString a = QString::fromStdString(dir.Write("a.mp3", "x"));
     const QString b = QString::fromStdString(dir.Write("b.mp3", "x"));
-    const QString fromFolder = QString::fromStdString(dir.Write("c.mp3", "x"));
-    w.SetFolderHandler([&](const QString&) { w.AddInputFile(fromFolder); });
+    const QString fromFolder = QString::fromStdString(dir.Write("sub/c.mp3", "x"));
+    ModalAnswers folderDialog([&](QDialog& dialog) { QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton); });
     w.DropFiles({a, a, folder, fromFolder, b, a});
-    EXPECT_EQ(w.InputEntries(), QStringList({a, fromFolder, b}));
+    EXPECT_EQ(folderDialog.Answered(), 1);
+    EXPECT_EQ(InputTexts(w), QStringList({a, fromFolder, b}));
+    EXPECT_EQ(ModelTexts(w), InputTexts(w));
     EXPECT_EQ(messages.Shown().size(), 3u);
 }
 
@@ -307,23 +305,28 @@ struct DragCase {
 
 class DragRules : public ::testing::TestWithParam<DragCase> {};
 
+// An accepted drop runs Generate. Generate then reads the selected input, a
+// missing file, and reports it: the report shows that Generate ran. With no
+// input selected, Generate is disabled and an accepted drop does nothing more.
 TEST_P(DragRules, AcceptOrRefuse)
 {
     const DragCase& c = GetParam();
     TForm1 w;
+    ScriptedMessages messages;
     AddEntries(w, 2);
     AddTemplates(w, {"Songs"});
     if (c.inputSelected)
-        w.InputList()->item(0)->setSelected(true);
+        InputList(w)->item(0)->setSelected(true);
     w.flbFileListChange();
     w.cbTemplatesChange();
 
-    QWidget* target = std::string(c.target) == "input"       ? static_cast<QWidget*>(w.InputList())
-                      : std::string(c.target) == "templates" ? static_cast<QWidget*>(w.TemplateList())
-                                                             : static_cast<QWidget*>(Button(w, "btnConvert"));
+    QPushButton* generate = Button(w, "btnConvert");
+    QWidget* target = std::string(c.target) == "input"       ? static_cast<QWidget*>(InputList(w))
+                      : std::string(c.target) == "templates" ? static_cast<QWidget*>(TemplateList(w))
+                                                             : static_cast<QWidget*>(generate);
     std::unique_ptr<QMimeData> mime(MakeListDragData(c.source));
-    const int before = w.GenerateCount();
-    if (target == Button(w, "btnConvert")) {
+    bool accepted = false;
+    if (target == generate) {
         // As the window system delivers it: to the window, over the button
         // (a disabled button gets no drag events of its own).
         w.show();
@@ -336,14 +339,18 @@ TEST_P(DragRules, AcceptOrRefuse)
         QApplication::sendEvent(receiver, &enter);
         QDropEvent drop(pos, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(receiver, &drop);
+        accepted = drop.isAccepted();
     } else {
         QWidget* viewport = static_cast<QAbstractScrollArea*>(target)->viewport();
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
+        accepted = drop.isAccepted();
     }
-    EXPECT_EQ(w.GenerateCount() - before, c.accepted ? 1 : 0);
+    EXPECT_EQ(accepted, c.accepted);
+    const bool generated = !messages.Shown().empty() && messages.Shown()[0].text == "Error openning file: /music/song0.mp3";
+    EXPECT_EQ(generated, c.accepted && c.inputSelected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -371,7 +378,7 @@ TEST(MainWindow, SplitterKeepsBothSidesAboveTheirMinimum)
     EXPECT_EQ(w.TemplateSideWidth(), 186);
     // Far to the left: the input side would fall under 322.
     w.MoveSplitter(-1000);
-    EXPECT_GE(w.InputList()->parentWidget()->width(), 322);
+    EXPECT_GE(InputList(w)->parentWidget()->width(), 322);
     // A move within the limits moves the splitter.
     w.SetTemplateSideWidth(250);
     w.MoveSplitter(-20);
@@ -382,13 +389,13 @@ TEST(MainWindow, DeletingEveryTemplateDisablesCopyEditDel)
 {
     TForm1 w;
     AddTemplates(w, {"A", "B"});
-    ASSERT_TRUE(w.TemplateList()->item(1)->isSelected());
+    ASSERT_TRUE(TemplateList(w)->item(1)->isSelected());
     EXPECT_TRUE(Button(w, "btnTemplateEdit")->isEnabled());
     ScriptedMessages messages;
     messages.Answer(TMsgAnswer::Yes);
-    w.TemplateList()->setFocus();
-    QTest::keyClick(w.TemplateList(), Qt::Key_Delete);
-    EXPECT_EQ(w.TemplateList()->count(), 0);
+    TemplateList(w)->setFocus();
+    QTest::keyClick(TemplateList(w), Qt::Key_Delete);
+    EXPECT_EQ(TemplateList(w)->count(), 0);
     EXPECT_EQ(messages.Shown().at(0).text, "Are you sure you want to delete selected templates?");
     for (const char* name : {"btnTemplateCopy", "btnTemplateEdit", "btnTemplateDel"})
         EXPECT_FALSE(Button(w, name)->isEnabled()) << name;

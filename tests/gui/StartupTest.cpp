@@ -1,6 +1,6 @@
 // Start-up and shutdown of the main window with a settings file, and the
 // single-instance check.
-#include "app/Main.h"
+#include "MainWindowDriver.h"
 #include "app/PrevInst.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -62,7 +62,7 @@ TEST(Startup, InputListAndTemplatesSurviveARestart)
         w.FormCreate(ini, folder);
         w.AddInputFile("/music/a.mp3");
         w.AddInputFile("/music/b.mp3");
-        w.InputList()->item(1)->setSelected(true);
+        InputList(w)->item(1)->setSelected(true);
         auto record = std::make_unique<TemplateRecord>();
         record->Name = "Songs";
         record->Extension = ".txt";
@@ -70,19 +70,19 @@ TEST(Startup, InputListAndTemplatesSurviveARestart)
         w.Templates().RefreshTemplateList();
         w.Templates().SetSelected(0, true);
         w.cbTemplatesChange();
-        w.OutputFileField()->setText(QString::fromStdString(folder + "list.txt"));
+        OutputField(w)->setText(QString::fromStdString(folder + "list.txt"));
         w.close();
     }
     TForm1 again;
     again.FormCreate(ini, folder);
-    EXPECT_EQ(again.InputEntries(), QStringList({"/music/a.mp3", "/music/b.mp3"}));
-    EXPECT_FALSE(again.InputList()->item(0)->isSelected());
-    EXPECT_TRUE(again.InputList()->item(1)->isSelected());
+    EXPECT_EQ(InputTexts(again), QStringList({"/music/a.mp3", "/music/b.mp3"}));
+    EXPECT_FALSE(InputList(again)->item(0)->isSelected());
+    EXPECT_TRUE(InputList(again)->item(1)->isSelected());
     ASSERT_EQ(again.Templates().Count(), 1);
     EXPECT_EQ(again.Templates().Template(0).Name, "Songs");
     EXPECT_TRUE(again.Templates().Selected(0));
-    EXPECT_TRUE(again.TemplateList()->item(0)->isSelected());
-    EXPECT_EQ(again.OutputFileField()->text().toStdString(), folder + "list.txt");
+    EXPECT_TRUE(TemplateList(again)->item(0)->isSelected());
+    EXPECT_EQ(OutputField(again)->text().toStdString(), folder + "list.txt");
 }
 
 // A restored selection is put in place as runs of rows, one range each, in
@@ -98,7 +98,7 @@ TEST(Startup, ScatteredSelectionsComeBackAsRuns)
         for (int i = 0; i < 7; ++i)
             w.AddInputFile(QString("/music/%1.mp3").arg(i));
         for (int row : {1, 2, 3, 5})
-            w.InputList()->item(row)->setSelected(true);
+            InputList(w)->item(row)->setSelected(true);
         for (const char* name : {"A", "B", "C", "D"}) {
             auto record = std::make_unique<TemplateRecord>();
             record->Name = name;
@@ -114,15 +114,15 @@ TEST(Startup, ScatteredSelectionsComeBackAsRuns)
     TForm1 again;
     again.FormCreate(ini, folder);
     std::vector<bool> inputs;
-    for (int i = 0; i < again.InputList()->count(); ++i)
-        inputs.push_back(again.InputList()->item(i)->isSelected());
+    for (int i = 0; i < InputList(again)->count(); ++i)
+        inputs.push_back(InputList(again)->item(i)->isSelected());
     EXPECT_EQ(inputs, std::vector<bool>({false, true, true, true, false, true, false}));
-    EXPECT_EQ(again.InputList()->selectionModel()->selection().size(), 2);
+    EXPECT_EQ(InputList(again)->selectionModel()->selection().size(), 2);
     std::vector<bool> templates;
-    for (int i = 0; i < again.TemplateList()->count(); ++i)
-        templates.push_back(again.TemplateList()->item(i)->isSelected());
+    for (int i = 0; i < TemplateList(again)->count(); ++i)
+        templates.push_back(TemplateList(again)->item(i)->isSelected());
     EXPECT_EQ(templates, std::vector<bool>({true, false, true, true}));
-    EXPECT_EQ(again.TemplateList()->selectionModel()->selection().size(), 2);
+    EXPECT_EQ(TemplateList(again)->selectionModel()->selection().size(), 2);
 }
 
 TEST(Startup, MaximisedAtExitKeepsTheStoredGeometry)
