@@ -66,7 +66,6 @@ void TForm1::BuildActions()
     };
     miSetup_ = command("miSetup", "&Setup", nullptr);
     miExit_ = MakeAction(this, "miExit", "E&xit");
-    miExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     connect(miExit_, &QAction::triggered, this, &QWidget::close);
 
     miILAdd_ = command("miILAdd", "&Add new file", &TForm1::btnILAddClick);
@@ -89,7 +88,6 @@ void TForm1::BuildActions()
     miRunExport_ = command("miRunExport", "&Export", nullptr);
 
     miHelpContents_ = command("miHelpContents", "&Contents", &TForm1::btnHelpClick);
-    miHelpContents_->setShortcut(QKeySequence(Qt::Key_F1));
     miAbout_ = command("miAbout", "&About", &TForm1::btnAboutClick);
 }
 
@@ -235,6 +233,11 @@ void TForm1::BuildControls()
 
 void TForm1::BuildMenus()
 {
+    // The shortcuts are set after the buttons exist: Alt+X is also the
+    // mnemonic of the "E&xit" button, and of two equal keys the one
+    // registered first gets the key (the button takes the focus).
+    miExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    miHelpContents_->setShortcut(QKeySequence(Qt::Key_F1));
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("miFile");
     file->addAction(miSetup_);

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QFileDialog>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -228,6 +229,37 @@ TEST(MainWindow, SelectAllLeavesOneRange)
     MenuItem(w, "miILRemoveSelection")->trigger();
     EXPECT_TRUE(SelectedRowsOf(InputList(w)).empty());
     EXPECT_EQ(w.Inputs().SelectedCount(), 0);
+}
+
+// "&Add File" and its menu item open one dialog; the chosen file is added
+// with the duplicate test and its folder is remembered, and a cancelled
+// dialog adds nothing.
+TEST(MainWindow, AddFileAddsTheChosenFileAndRemembersItsFolder)
+{
+    TempDir dir;
+    const QString a = QString::fromStdString(dir.Write("sub/a.mp3", "x"));
+    TForm1 w;
+    ScriptedMessages messages;
+    QString chosen = a;
+    QStringList titles;
+    ModalAnswers fileDialog([&](QDialog& dialog) {
+        titles << dialog.windowTitle();
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog); files && !chosen.isEmpty()) {
+            files->selectFile(chosen);
+            static_cast<QDialog*>(files)->accept();
+        }
+    });
+    QTest::mouseClick(Button(w, "btnILAdd"), Qt::LeftButton);
+    EXPECT_EQ(InputTexts(w), QStringList{a});
+    EXPECT_EQ(w.Settings().LastInputPath, dir.Path().string() + "/sub/");
+    EXPECT_TRUE(Button(w, "btnILSelectAll")->isEnabled());
+
+    MenuItem(w, "miILAdd")->trigger();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{AlreadyInListText(a.toStdString())});
+    chosen.clear();
+    MenuItem(w, "miILAdd")->trigger();
+    EXPECT_EQ(InputTexts(w), QStringList{a});
+    EXPECT_EQ(titles, QStringList(3, "Add new file(s) to input list."));
 }
 
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
