@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/LocalText.h"
 #include "app/core/BatchRun.h"
 #include "app/core/HelpText.h"
 #include "app/core/InputList.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QScreen>
 #include <QFileIconProvider>
@@ -25,11 +25,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -37,12 +35,6 @@
 #include <vector>
 
 namespace {
-std::string Local8(const QString& text)
-{
-    QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
 QFileIconProvider& IconProvider()
 {
     static QFileIconProvider provider;
@@ -105,10 +97,10 @@ public:
         w_.cbTemplates_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     }
     const TemplateRecord& TemplateAt(int row) const override { return w_.templates_->Template(row); }
-    std::string OutputFileName() const override { return Local8(w_.edOutputFile_->text()); }
+    std::string OutputFileName() const override { return ToLocal(w_.edOutputFile_->text()); }
     void SetOutputFileName(const std::string& name) override
     {
-        w_.edOutputFile_->setText(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+        w_.edOutputFile_->setText(FromLocal(name));
     }
     bool GenerateEnabled() const override { return w_.miRunGenerate_->isEnabled(); }
     void SetGenerateEnabled(bool enabled) override { w_.miRunGenerate_->setEnabled(enabled); }
@@ -181,7 +173,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     ini_ = std::make_unique<TBINIFile>(settingsFileName);
     LoadSettings(*ini_, settings_, settings_.ScreenWidth, settings_.ScreenHeight);
     RestoreGeometry();
-    edOutputFile_->setText(QString::fromLocal8Bit(settings_.LastOutputFile.c_str()));
+    edOutputFile_->setText(FromLocal(settings_.LastOutputFile));
     lastFileType_ = settings_.LastFileType;
 
     BindTemplates();
@@ -190,7 +182,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     if (settings_.RememberInputList) {
         for (const TInputEntry& entry : ReadInputList(*ini_)) {
             inputs_.AddEntry(entry.Text, entry.Selected);
-            AppendInputRow(QString::fromLocal8Bit(entry.Text.c_str()));
+            AppendInputRow(FromLocal(entry.Text));
         }
         SelectRows(flbFileList_, inputs_.Selection());
     }
@@ -231,7 +223,7 @@ void TForm1::FormClose()
     }
     settings_.Separation = TemplateSideWidth();
     settings_.LastFileType = lastFileType_;
-    settings_.LastOutputFile = Local8(edOutputFile_->text());
+    settings_.LastOutputFile = ToLocal(edOutputFile_->text());
     SaveSettings(*ini_, settings_, inputs_.Entries(), *templates_, normal);
 }
 
@@ -279,13 +271,13 @@ void TForm1::AppendInputRow(const QString& name)
 
 void TForm1::AddInputEntry(const QString& name)
 {
-    inputs_.AddEntry(Local8(name));
+    inputs_.AddEntry(ToLocal(name));
     AppendInputRow(name);
 }
 
 void TForm1::AddInputFile(const QString& name)
 {
-    if (inputs_.AddFile(Local8(name)))
+    if (inputs_.AddFile(ToLocal(name)))
         AppendInputRow(name);
 }
 
@@ -368,7 +360,7 @@ void TForm1::RefillTemplateList()
         QSignalBlocker block(cbTemplates_);
         cbTemplates_->clear();
         for (int i = 0; i < templates_->Count(); ++i)
-            cbTemplates_->addItem(QString::fromLocal8Bit(templates_->Template(i).Name.c_str()));
+            cbTemplates_->addItem(FromLocal(templates_->Template(i).Name));
     }
     SyncTemplateWidget();
 }
@@ -425,7 +417,7 @@ QStringList AddFileFilters()
 
 void TForm1::btnILAddClick()
 {
-    const QString start = QString::fromLocal8Bit(settings_.LastInputPath.c_str());
+    const QString start = FromLocal(settings_.LastInputPath);
     int filter = std::clamp(lastFileType_, 1, 6);
     QString chosen;
     QFileDialog dialog(this, "Add new file(s) to input list.", start);
@@ -441,19 +433,19 @@ void TForm1::btnILAddClick()
         lastFileType_ = filter;
     if (chosen.isEmpty())
         return;
-    settings_.LastInputPath = Local8(QFileInfo(chosen).absolutePath()) + "/";
+    settings_.LastInputPath = ToLocal(QFileInfo(chosen).absolutePath()) + "/";
     AddInputFile(chosen);
     flbFileListChange();
     UpdateInputListExtent();
 }
-void TForm1::btnAddDirClick() { OpenFolderDialog(QString::fromLocal8Bit(settings_.LastInputPath.c_str())); }
+void TForm1::btnAddDirClick() { OpenFolderDialog(FromLocal(settings_.LastInputPath)); }
 
 void TForm1::OpenFolderDialog(const QString& folder)
 {
     TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
-        AddInputFile(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+        AddInputFile(FromLocal(name));
     });
-    dialog.SetFolder(Local8(folder));
+    dialog.SetFolder(ToLocal(folder));
     dialog.exec();
     flbFileListChange();
     UpdateInputListExtent();
@@ -493,139 +485,4 @@ void TForm1::btnAboutClick()
 {
     TAboutBox box(this);
     box.exec();
-}
-
-// ---- drag and drop ----------------------------------------------------------
-
-bool TForm1::AcceptsDrop(QWidget* target, TDragSource source) const
-{
-    const bool generateEnabled = miRunGenerate_->isEnabled();
-    if (target == flbFileList_)
-        return source == TDragSource::TemplateList && generateEnabled;
-    if (target == cbTemplates_)
-        return source == TDragSource::InputList && generateEnabled;
-    if (target == btnConvert_)
-        return source == TDragSource::TemplateList || generateEnabled;
-    return false;
-}
-
-// Files from a file manager may land anywhere on the window. A list row may
-// also land on the Generate button while it is disabled: a disabled widget
-// gets no drag events, so the window judges drops over the button itself.
-bool TForm1::OverGenerate(const QPointF& pos) const
-{
-    QWidget* child = childAt(pos.toPoint());
-    return child && (child == btnConvert_ || btnConvert_->isAncestorOf(child));
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    dragMoveEvent(event);
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event)
-{
-    const QMimeData* mime = event->mimeData();
-    if (!LocalFilesOf(mime).isEmpty()) {
-        event->acceptProposedAction();
-        return;
-    }
-    TDragSource source = DragSourceOf(mime);
-    if (source != TDragSource::None && OverGenerate(event->position()) && AcceptsDrop(btnConvert_, source)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const QMimeData* mime = event->mimeData();
-    QStringList files = LocalFilesOf(mime);
-    if (!files.isEmpty()) {
-        event->acceptProposedAction();
-        DropFiles(files);
-        return;
-    }
-    TDragSource source = DragSourceOf(mime);
-    if (source != TDragSource::None && OverGenerate(event->position()) && AcceptsDrop(btnConvert_, source)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        btnConvertClick();
-        return;
-    }
-    event->ignore();
-}
-
-// ---- keyboard ---------------------------------------------------------------
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    // Control hints show only while ShowHints is on, in every window.
-    if (event->type() == QEvent::ToolTip && !settings_.ShowHints)
-        return true;
-    if ((watched == flbFileList_ || watched == cbTemplates_) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Delete || (key->key() == Qt::Key_A && (mods & Qt::ControlModifier))) {
-            ListKeyDown(static_cast<QListWidget*>(watched), key->key(), mods);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- geometry ---------------------------------------------------------------
-
-int TForm1::TemplateSideWidth() const { return gbTemplates_->width(); }
-
-void TForm1::SetTemplateSideWidth(int width)
-{
-    const int total = splitter_->width() - splitter_->handleWidth();
-    splitter_->setSizes({std::max(0, total - width), width});
-    AlignDivider();
-}
-
-void TForm1::MoveSplitter(int x)
-{
-    const int templateWidth = gbTemplates_->width();
-    const int inputWidth = gbInput_->width();
-    const int w = templateWidth - x;
-    if (w >= kMinTemplateSide && inputWidth + x >= kMinInputSide)
-        SetTemplateSideWidth(w);
-    else if (inputWidth + x >= kMinInputSide)
-        SetTemplateSideWidth(kMinTemplateSide);
-    else
-        SetTemplateSideWidth(splitter_->width() - kSplitterWidth - kMinInputSide);
-}
-
-void TForm1::AlignDivider()
-{
-    if (!buttonRowLeft_)
-        return;
-    // The input-list buttons take the input side's width, or what they need
-    // when the input side is narrower.
-    buttonRowLeft_->setFixedWidth(std::max(gbInput_->width(), buttonRowLeft_->layout()->minimumSize().width()));
-}
-
-void TForm1::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (gbInput_->width() < kMinInputSide)
-        SetTemplateSideWidth(kMinTemplateSide);
-    AlignDivider();
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    AlignDivider();
-}
-
-void TForm1::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        flbFileList_->setFocus();
 }
