@@ -1,5 +1,6 @@
 // The template editor, the style editor and the item picker driven through
 // their controls.
+#include "app/Main.h"
 #include "app/core/AppSettings.h"
 #include "app/dialogs/Itemlst.h"
 #include "app/dialogs/Styleed.h"
@@ -361,6 +362,37 @@ TEST_F(TemplateEditorDialog, CopyIsRefusedUnderItsSourcesName)
     EXPECT_TRUE(model.Template(1).SortData);
 }
 
+// New and Edit of the main window open the editor; what it confirms reaches
+// the template list and the settings file.
+TEST_F(TemplateEditorDialog, MainWindowNewAndEditWriteTheSettingsFile)
+{
+    TempDir dir;
+    TForm1 w;
+    w.FormCreate(dir.File("Tracklor.ini"), dir.Path().string() + "/");
+    OnModal<TfrmTmpltEdit>([](TfrmTmpltEdit* dialog) {
+        Control<QLineEdit>(*dialog, "edTemplateName")->setText("Zulu");
+        Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("%A%");
+        Click(*dialog, "btnOK");
+    });
+    w.btnTemplateNewClick();
+    ASSERT_EQ(w.Templates().Count(), 1);
+    EXPECT_TRUE(w.Templates().Selected(0));
+    std::string ini = ReadWholeFile(dir.File("Tracklor.ini"));
+    EXPECT_NE(ini.find("Name=Zulu"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("BodyStyle1=\"%A%\""), std::string::npos) << ini;
+
+    OnModal<TfrmTmpltEdit>([](TfrmTmpltEdit* dialog) {
+        Control<QLineEdit>(*dialog, "edTemplateName")->setText("Able");
+        Click(*dialog, "btnOK");
+    });
+    w.btnTemplateEditClick();
+    EXPECT_EQ(w.Templates().Template(0).Name, "Able");
+    EXPECT_EQ(w.Templates().Template(0).BodyStyle, "%A%");
+    ini = ReadWholeFile(dir.File("Tracklor.ini"));
+    EXPECT_NE(ini.find("Name=Able"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Zulu"), std::string::npos) << ini;
+}
+
 // ---- style editor -----------------------------------------------------------
 
 class StyleEditorDialog : public ::testing::Test {
@@ -537,6 +569,21 @@ TEST_F(ItemPickerDialog, TypedPadCharacterIsOfferedAgainAndUsed)
     EXPECT_EQ(pad->itemText(pad->count() - 1), "$");
     EXPECT_EQ(pad->currentText(), "$");
     EXPECT_EQ(Control<QListWidget>(*dialog, "lbItemList")->currentItem()->text().left(22), "Mpeg audio file name [");
+}
+
+TEST_F(ItemPickerDialog, ACharacterTypedIntoTheFieldReplacesItsText)
+{
+    settings.ItemAlignment = iaLeft;
+    auto dialog = Open();
+    auto* pad = Control<QComboBox>(*dialog, "cbItemPadChar");
+    ASSERT_EQ(pad->currentText(), "<Default>");
+    pad->lineEdit()->end(false);
+    QTest::keyClicks(pad->lineEdit(), "#");
+    EXPECT_EQ(pad->currentText(), "#");
+    EXPECT_EQ(pad->currentIndex(), 7);
+    QTest::keyClicks(pad->lineEdit(), "%");  // would break the item: refused
+    EXPECT_EQ(pad->currentText(), "#");
+    EXPECT_EQ(pad->count(), 10);
 }
 
 TEST_F(ItemPickerDialog, DoubleClickInsertsTheItem)

@@ -18,6 +18,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 template <std::size_t N>
@@ -59,11 +61,14 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     lbItemCathegory = new QListWidget(this);
     lbItemCathegory->setObjectName("lbItemCathegory");
     lbItemCathegory->setToolTip("Select item cathegory.");
-    lbItemCathegory->setFixedWidth(130);
+    lbItemCathegory->setFixedWidth(112);
     lbItemList = new QListWidget(this);
     lbItemList->setObjectName("lbItemList");
     lbItemList->setToolTip("Double click item to insert in style.");
     lbItemList->setUniformItemSizes(true);
+    // Item texts are long: scroll sideways rather than cut them.
+    lbItemList->setTextElideMode(Qt::ElideNone);
+    lbItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cbItemType = ChoiceBox(this, "cbItemType", "Select Item type", ItemTypeChoices);
     cbItemAlignment = ChoiceBox(this, "cbItemAlignment", "Select alignment", ItemAlignmentChoices);
     meItemLength = new QLineEdit(this);
@@ -75,8 +80,10 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     cbItemPadChar->setToolTip("Select or enter padding character");
     cbItemPadChar->setEditable(true);
     cbItemPadChar->setInsertPolicy(QComboBox::NoInsert);
-    cbItemPadChar->lineEdit()->setMaxLength(1);
     cbItemCapitalization = ChoiceBox(this, "cbItemCapitalization", "", ItemCapitalizationChoices);
+    for (QWidget* field : std::initializer_list<QWidget*>{cbItemType, cbItemAlignment, meItemLength, cbItemPadChar,
+                                                          cbItemCapitalization})
+        field->setFixedWidth(100);
     btnInsert = Button(this, "btnInsert", "&Insert", "Insert item in style definition");
     btnInsert->setDefault(true);
     btnClose = Button(this, "btnClose", "&Close", "Close window without inserting item");
@@ -180,18 +187,25 @@ void TfrmItemList::FillPadChoices()
     cbItemPadChar->setCurrentIndex(model_.PadChar());
 }
 
-void TfrmItemList::PadTextEdited(const QString& text)
+void TfrmItemList::PadTextEdited(const QString& edited)
 {
-    if (text.isEmpty())
+    if (edited.isEmpty())
         return;
+    // The field holds one character: one typed into a longer text
+    // ("<Default>") replaces it.
+    QString text = edited;
+    const std::vector<std::string> choices = model_.PadChoices();
+    const bool isChoice = std::find(choices.begin(), choices.end(), QStringToBytes(text)) != choices.end();
+    const int cursor = cbItemPadChar->lineEdit()->cursorPosition();
+    if (!isChoice && text.size() > 1 && cursor > 0)
+        text = text.mid(cursor - 1, 1);
     // A refused character leaves the choice as it was.
-    if (model_.TypePadCharacter(QStringToBytes(text)) &&
-        cbItemPadChar->count() == static_cast<int>(model_.PadChoices().size())) {
-        const QSignalBlocker blocker(cbItemPadChar);
-        cbItemPadChar->setCurrentIndex(model_.PadChar());
-        return;
-    }
-    FillPadChoices();
+    model_.TypePadCharacter(QStringToBytes(text));
+    if (cbItemPadChar->count() != static_cast<int>(model_.PadChoices().size()))
+        FillPadChoices();
+    const QSignalBlocker blocker(cbItemPadChar);
+    cbItemPadChar->setCurrentIndex(model_.PadChar());
+    cbItemPadChar->setEditText(cbItemPadChar->itemText(model_.PadChar()));
 }
 
 void TfrmItemList::ApplyEnabling()
