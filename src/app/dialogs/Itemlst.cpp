@@ -61,7 +61,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     lbItemCathegory = new QListWidget(this);
     lbItemCathegory->setObjectName("lbItemCathegory");
     lbItemCathegory->setToolTip("Select item cathegory.");
-    lbItemCathegory->setFixedWidth(112);
+    lbItemCathegory->setFixedWidth(124);
     lbItemList = new QListWidget(this);
     lbItemList->setObjectName("lbItemList");
     lbItemList->setToolTip("Double click item to insert in style.");
@@ -83,7 +83,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     cbItemCapitalization = ChoiceBox(this, "cbItemCapitalization", "", ItemCapitalizationChoices);
     for (QWidget* field : std::initializer_list<QWidget*>{cbItemType, cbItemAlignment, meItemLength, cbItemPadChar,
                                                           cbItemCapitalization})
-        field->setFixedWidth(100);
+        field->setFixedWidth(92);
     btnInsert = Button(this, "btnInsert", "&Insert", "Insert item in style definition");
     btnInsert->setDefault(true);
     btnClose = Button(this, "btnClose", "&Close", "Close window without inserting item");
