@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -227,6 +229,16 @@ TEST_F(TemplateEditorDialog, CancelKeepsTheRecordAndRemembersPlaceAndPage)
     auto again = Open(record, TTemplateEditMode::Edit);
     EXPECT_EQ(Control<QTabWidget>(*again, "tnbTemplateEditor")->currentIndex(), 2);
     EXPECT_EQ(again->pos(), dialog->pos());
+}
+
+TEST_F(TemplateEditorDialog, FirstOpensCentredOnTheScreenWithTheFirstPage)
+{
+    TemplateRecord record;
+    auto dialog = Open(record, TTemplateEditMode::New);
+    const QPoint offset = dialog->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2);
+    EXPECT_EQ(Control<QTabWidget>(*dialog, "tnbTemplateEditor")->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "edTemplateName"));
 }
 
 TEST_F(TemplateEditorDialog, LeavingAStyleFieldChecksItsPercentSigns)

@@ -176,7 +176,8 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper);
     layout->addWidget(tnbTemplateEditor, 1);
-    resize(560, 340);
+    // The size the settings' default position centres on the screen.
+    resize(639, 453);
 
     // Fill the controls once; the style editor and the choosers change only
     // the field they were opened for.
@@ -214,13 +215,8 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
 
     // The remembered place and page; centred on the screen the first time.
     tnbTemplateEditor->setCurrentIndex(std::clamp(settings_.TemplateEditorPage, 0, 2));
-    if (settings_.TemplateEditorLeft == 0 && settings_.TemplateEditorTop == 0) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-        move(frame.topLeft());
-    } else {
+    if (settings_.TemplateEditorLeft != 0 || settings_.TemplateEditorTop != 0)
         move(settings_.TemplateEditorLeft, settings_.TemplateEditorTop);
-    }
     ApplyEnabling();
     edTemplateName->setFocus();
 }
@@ -277,6 +273,18 @@ void TfrmTmpltEdit::ApplyEnabling()
         EnableField(field, enabling.Group);
     for (QLineEdit* field : {ebProgramFile, ebProgramStyle})
         EnableField(field, enabling.Program);
+}
+
+void TfrmTmpltEdit::showEvent(QShowEvent* event)
+{
+    // Centred once its layout has given it its size.
+    if (!centred_ && settings_.TemplateEditorLeft == 0 && settings_.TemplateEditorTop == 0) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    centred_ = true;
+    QDialog::showEvent(event);
 }
 
 bool TfrmTmpltEdit::eventFilter(QObject* watched, QEvent* event)

@@ -46,6 +46,7 @@ public:
     void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +77,7 @@ private:
     std::string startingName_;
     std::vector<TTextField> texts_;
     std::vector<QLineEdit*> styleFields_;
+    bool centred_ = false;
 
     QLineEdit* edTemplateName;
     QCheckBox* cbHdrFtr;
