@@ -7,6 +7,7 @@
 #include "app/core/UserMacros.h"
 #include "app/dialogs/About.h"
 #include "app/dialogs/Help.h"
+#include "app/dialogs/Tmplt.h"
 #include "app/dialogs/frmFlder.h"
 #include "sonotool/Messages.h"
 #include "sonotool/macros/BuiltInMacros.h"
@@ -397,11 +398,9 @@ void TForm1::ApplyTemplateCommands()
     miTmpltExport_->setEnabled(c.Export);
 }
 
-// The template editor comes with its own dialog; until then New, Copy and
-// Edit open nothing.
-void TForm1::btnTemplateNewClick() {}
-void TForm1::btnTemplateCopyClick() {}
-void TForm1::btnTemplateEditClick() {}
+void TForm1::btnTemplateNewClick() { templates_->NewTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
+void TForm1::btnTemplateCopyClick() { templates_->CopyTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
+void TForm1::btnTemplateEditClick() { templates_->EditTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
 
 // ---- commands ---------------------------------------------------------------
 

@@ -1,0 +1,114 @@
+// The item picker's logic without widgets: the categories and item rows taken
+// from the item registry, the option choices with their enabling, the pad
+// characters the user has typed, and the item text that "&Insert" builds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TAppSettings;
+class TMacroDefinitions;
+
+// What the picker needs of one registry entry.
+struct TPickerItem {
+    std::string ShortName;
+    std::string LongName;
+    std::int32_t Length = 0;
+    char Align = 'L';
+    char Capitalization = 'N';
+    std::string Description;
+    std::string Category;
+};
+
+// The registry's entries in registry order: the only place where the picker
+// reads the registry.
+std::vector<TPickerItem> PickerItemsOf(const TMacroDefinitions& registry);
+
+inline constexpr std::string_view AllCategory = "All";
+inline constexpr std::string_view SelectItemFirstText = "You must select item first!";
+inline constexpr std::string_view DefaultChoice = "<Default>";
+
+// The fixed choices, in the order of their settings indexes.
+inline constexpr std::array<std::string_view, 2> ItemTypeChoices = {"Long", "Short"};
+inline constexpr std::array<std::string_view, 5> ItemAlignmentChoices = {"<Default>", "Left", "Right", "Center",
+                                                                         "Trim"};
+inline constexpr std::array<std::string_view, 10> BasePadChoices = {"<Default>", "0", "", "-", ".",
+                                                                    "+",         "*", "#", ">", "<"};
+inline constexpr std::array<std::string_view, 5> ItemCapitalizationChoices = {"<Default>", "None", "Upper", "Lower",
+                                                                              "Capital"};
+enum TItemType { itLong = 0, itShort = 1 };
+enum TItemAlignment { iaDefault = 0, iaLeft, iaRight, iaCenter, iaTrim };
+enum TItemCapitalization { icDefault = 0, icNone, icUpper, icLower, icCapital };
+
+// "Description [Left, 40, No Capitalization]": the text of an item row.
+std::string PickerRowText(const TPickerItem& item);
+
+class TItemPickerModel {
+public:
+    // Categories: every distinct category of items (letter case ignored, the
+    // first form met kept) plus "All", sorted with letter case ignored.
+    explicit TItemPickerModel(std::vector<TPickerItem> items);
+
+    // Restores the choices, the typed pad characters, the category and item
+    // rows from settings (rows that do not exist select category 0 and no
+    // item); InsertedItem becomes empty.
+    void Open(const TAppSettings& settings);
+    // Stores the choices, the pad characters and both rows into settings.
+    void Close(TAppSettings& settings) const;
+
+    const std::vector<std::string>& Categories() const { return categories_; }
+    int Category() const { return category_; }
+    // Selects a category row and refills the item rows; no item is selected.
+    void SelectCategory(int row);
+
+    struct TRow {
+        std::string Text;
+        int Item;  // index into the items given at construction
+    };
+    // The items of the selected category ("All": every item), sorted by their
+    // texts with letter case ignored.
+    const std::vector<TRow>& Rows() const { return rows_; }
+    int ItemRow() const { return itemRow_; }
+    // -1 or a row that does not exist selects none.
+    void SelectItem(int row);
+
+    int Type = itLong;
+    int Alignment = iaDefault;
+    // Up to three digits; blanks count as nothing typed.
+    std::string Length = "0";
+    int Capitalization = icDefault;
+
+    // The pad choices: the fixed ones, then each typed character.
+    std::vector<std::string> PadChoices() const;
+    const std::string& PadCharacters() const { return padCharacters_; }
+    int PadChar() const { return padChar_; }
+    void SelectPadChar(int index);
+    // The user typed text into the pad field: a choice it equals (letter case
+    // ignored) is selected; a new character is added to the choices and to
+    // PadCharacters and selected. Blanks, "%" and "," would break the item
+    // text and are refused. Returns whether the text was taken.
+    bool TypePadCharacter(std::string_view text);
+
+    bool LengthEnabled() const;
+    bool PadCharEnabled() const;
+
+    // Builds InsertedItem from the selected item and the choices. Without a
+    // selected item it shows SelectItemFirstText and returns false.
+    bool Insert();
+    const std::string& InsertedItem() const { return inserted_; }
+
+private:
+    void FillRows();
+
+    std::vector<TPickerItem> items_;
+    std::vector<std::string> categories_;
+    int category_ = 0;
+    std::vector<TRow> rows_;
+    int itemRow_ = -1;
+    std::string padCharacters_;
+    int padChar_ = 0;
+    std::string inserted_;
+};

@@ -1,0 +1,51 @@
+// The item picker: the user picks an item of the registry, chooses its
+// options, and "&Insert" hands the finished item text to the style editor.
+// The logic lives in TItemPickerModel; this class shows it.
+#pragma once
+
+#include "app/core/ItemPicker.h"
+
+#include <QDialog>
+
+#include <string>
+
+struct TAppSettings;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class TfrmItemList : public QDialog {
+    Q_OBJECT
+public:
+    // Restores the choices and the position kept in settings; closing stores
+    // them back.
+    TfrmItemList(QWidget* parent, TAppSettings& settings);
+
+    // The item text built by "&Insert"; empty when the user closed without.
+    const std::string& InsertedItem() const { return model_.InsertedItem(); }
+    const TItemPickerModel& Model() const { return model_; }
+
+    void btnInsertClick();
+    void done(int result) override;
+
+private:
+    void FillItems();
+    void FillPadChoices();
+    void ApplyEnabling();
+    void PadTextEdited(const QString& text);
+
+    TAppSettings& settings_;
+    TItemPickerModel model_;
+
+    QListWidget* lbItemCathegory;
+    QListWidget* lbItemList;
+    QComboBox* cbItemType;
+    QComboBox* cbItemAlignment;
+    QLineEdit* meItemLength;
+    QComboBox* cbItemPadChar;
+    QComboBox* cbItemCapitalization;
+    QPushButton* btnInsert;
+    QPushButton* btnClose;
+    QPushButton* btnUser;
+};
