@@ -161,6 +161,8 @@ void TForm1::BuildControls()
     connect(btnConvert_, &QPushButton::clicked, this, &TForm1::btnConvertClick);
     connect(btnHelp, &QPushButton::clicked, this, &TForm1::btnHelpClick);
     connect(btnAbout, &QPushButton::clicked, this, &TForm1::btnAboutClick);
+    connect(btnSetup, &QPushButton::clicked, this, &TForm1::btnSetupClick);
+    connect(btnExport_, &QPushButton::clicked, this, &TForm1::btnExportClick);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(flbFileList_, &QListWidget::itemSelectionChanged, this, &TForm1::flbFileListChange);
     connect(flbFileList_, &QListWidget::itemDoubleClicked, this, [this] { flbFileListDblClick(); });
@@ -177,7 +179,7 @@ void TForm1::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("miFile");
-    file->addAction("&Setup");
+    file->addAction("&Setup", this, &TForm1::btnSetupClick);
     file->addSeparator();
     QAction* exit = file->addAction("E&xit", this, &QWidget::close);
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -205,7 +207,7 @@ void TForm1::BuildMenus()
 
     miRun_ = menuBar()->addMenu("&Run");
     miRunGenerate_ = miRun_->addAction("&Generate", this, &TForm1::btnConvertClick);
-    miRunExport_ = miRun_->addAction("&Export");
+    miRunExport_ = miRun_->addAction("&Export", this, &TForm1::btnExportClick);
 
     QMenu* help = menuBar()->addMenu("&Help");
     QAction* contents = help->addAction("&Contents", this, &TForm1::btnHelpClick);
