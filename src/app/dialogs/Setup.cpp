@@ -78,6 +78,7 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
         auto* field = new QLineEdit;
         field->setObjectName(name);
         field->setToolTip(hint);
+        field->setMinimumWidth(240);  // room for a program's full path
         auto* label = new QLabel(caption);
         label->setObjectName(QString("lbl") + name);
         label->setBuddy(field);
