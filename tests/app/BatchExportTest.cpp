@@ -119,6 +119,19 @@ TEST_F(BatchExport, StatusTellsWhetherTheFileWasWritten)
     EXPECT_FALSE(fs::exists(dir.File("x.m3u")));
 }
 
+TEST_F(BatchExport, SelectedEntriesWithoutSongsWriteNoFileAndFail)
+{
+    const std::string out = dir.Write("out.m3u", "old.mp3\r\n");
+    const std::string empty = dir.Write("empty.m3u", "");
+    const std::string settings = dir.Write("Tracklor.ini", "[Export]\r\nExportFile=" + out +
+                                                              "\r\nExportType=1\r\n[Input Files]\r\nFile0=" +
+                                                              empty + "\r\nFile0Selected=1\r\n");
+    EXPECT_EQ(Run(settings), 1);
+    EXPECT_EQ(ReadWholeFile(out), "old.mp3\r\n");
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Information) << messages.Shown()[0].text;
+}
+
 TEST_F(BatchExport, AnUnreadableFirstEntryStopsTheExport)
 {
     const std::string out = dir.File("out.m3u");

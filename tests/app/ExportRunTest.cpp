@@ -414,3 +414,18 @@ TEST_F(ExportRunTest, TheDialogsExportStoresTheValuesBeforeTheQuestions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportRunTest, EntriesWithoutSongsWriteNothingAndCloseTheDialog)
+{
+    inputs = {{dir.Write("empty.m3u", ""), true}};
+    dir.Write("out.m3u", "old.mp3\r\n");
+    TAppSettings settings;
+    messages.Answer(TMsgAnswer::Yes);  // overwrite
+    EXPECT_TRUE(ExportFromDialog(options, settings, Loader(), progress));
+    EXPECT_EQ(ReadWholeFile(options.FileName), "old.mp3\r\n");
+    EXPECT_EQ(progress.log.writeWindows, 0);
+}
+
+} // namespace

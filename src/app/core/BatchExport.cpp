@@ -35,5 +35,7 @@ int RunBatchExport(const std::string& settingsFileName, const std::string& progr
     const TExportResult result = RunExport(options, load, SilentProgress());
     if (result == TExportResult::WriteFailed)
         ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
+    else if (result == TExportResult::NothingRead)
+        ShowMessage(TMsgKind::Information, TMsgButtons::OK, "The selected input files hold no songs; nothing was exported.");
     return result == TExportResult::Written ? 0 : 1;
 }

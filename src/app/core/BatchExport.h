@@ -11,6 +11,6 @@
 // label is written as it is, and an existing file is overwritten or appended
 // to as the options say. Messages go through ShowMessage (standard error
 // without a sink). The settings file is not written. Returns 0 when the
-// file was written, 1 when the export failed or no file name is set, 2 when
-// no input entry is selected.
+// file was written, 1 when the export failed, the selected entries held no
+// song or no file name is set, 2 when no input entry is selected.
 int RunBatchExport(const std::string& settingsFileName, const std::string& programFolder);

@@ -119,9 +119,6 @@ int WriteExportFile(TMPEGAudioList& list, const TExportOptions& options)
 {
     if (options.Append)
         return WriteList(list, options, options.FileName);  // a failed append leaves the file as it was
-    // An empty list writes nothing, and so leaves the target as it is.
-    if (list.Count() == 0)
-        return WriteList(list, options, options.FileName);
     TReplacement replacement(options.FileName);
     const int result = WriteList(list, options, replacement.Name());
     if (result == 0 && !replacement.Commit())
@@ -251,6 +248,8 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
             return TExportResult::ReadStopped;
         list.OnProgress = nullptr;
     }
+    if (list.Count() == 0)
+        return TExportResult::NothingRead;
 
     if (!TrimSpaces(options.VolumeLabel).empty()) {
         for (int i = 0; i < list.Count(); ++i)
@@ -288,5 +287,5 @@ bool ExportFromDialog(const TExportOptions& options, TAppSettings& settings, con
     const TExportResult result = RunExport(options, load, progress, hooks);
     if (result == TExportResult::WriteFailed)
         ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
-    return result == TExportResult::Written;
+    return result == TExportResult::Written || result == TExportResult::NothingRead;
 }

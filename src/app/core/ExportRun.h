@@ -75,6 +75,7 @@ using TInputLoader = std::function<bool(TMPEGAudioList& list, TReadProgress& rea
 
 enum class TExportResult {
     Written,
+    NothingRead,     // the selected entries held no song: no file is written
     ReadStopped,     // the reading failed or was cancelled: nothing written
     WriteFailed,     // the file is as it was before
     WriteCancelled,  // cancelled in the generation window
@@ -98,6 +99,7 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
 // The dialog's "&Export": stores the options in settings, asks the questions
 // (ReturnBeforeExport) and runs the export. A failed write is reported with
 // an error naming the file. True when the file was written and the dialog
-// closes; false keeps the dialog open with its values.
+// closes (also when the entries held no song: there is nothing to write);
+// false keeps the dialog open with its values.
 bool ExportFromDialog(const TExportOptions& options, TAppSettings& settings, const TInputLoader& load,
                       TProgressFactory& progress, const TExportHooks& hooks = {});
