@@ -16,13 +16,6 @@ namespace {
 
 int KnownType(int type) { return type == ExportTypeM3U || type == ExportTypePLS ? type : ExportTypeCatalogue; }
 
-// Closes a progress window however the step ends.
-template <class Window, void (Window::*CloseFn)()>
-struct TClosing {
-    Window& window;
-    ~TClosing() { (window.*CloseFn)(); }
-};
-
 void Notify(const std::function<void(bool)>& hook, bool on)
 {
     if (hook)
@@ -38,7 +31,6 @@ void SortForExport(TMPEGAudioList& list, const TExportOptions& options, TProgres
     if (options.SortData && !options.SortStyle.empty()) {
         list.SortMode = 1;
         auto sorting = progress.CreateSortProgress();
-        TClosing<TSortProgress, &TSortProgress::Close> closing{*sorting};
         sorting->SetMaximum(list.Count() - 1);
         sorting->Reset();
         sorting->Show();
@@ -47,6 +39,7 @@ void SortForExport(TMPEGAudioList& list, const TExportOptions& options, TProgres
             list.OnSortProgress = [window](int position) { window->SortProgress(position); };
         list.Sort();
         list.OnSortProgress = nullptr;
+        sorting->Close();
     } else {
         list.SortMode = 0;
     }
