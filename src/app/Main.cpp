@@ -478,6 +478,8 @@ void TForm1::btnConvertClick()
     flbFileListChange();
 }
 
+TMainWindowState& TForm1::WindowState() { return *state_; }
+
 void TForm1::btnHelpClick() { ShowHelp(this, HelpTopic::Contents); }
 
 void TForm1::btnAboutClick()

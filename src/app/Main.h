@@ -77,6 +77,9 @@ public:
     void btnConvertClick();
     void btnHelpClick();
     void btnAboutClick();
+    // The setup and export dialogs (MainDialogs.cpp).
+    void btnSetupClick();
+    void btnExportClick();
 
     // Geometry: the width of the template side, the splitter drag rules and
     // the limits applied after a resize.
@@ -97,6 +100,7 @@ protected:
 
 private:
     class TWindowState;
+    TMainWindowState& WindowState();
     void BindTemplates();
     void RefillTemplateList();
     void SyncTemplateWidget();

@@ -64,7 +64,7 @@ void TForm1::BuildActions()
             connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    miSetup_ = command("miSetup", "&Setup", nullptr);
+    miSetup_ = command("miSetup", "&Setup", &TForm1::btnSetupClick);
     miExit_ = MakeAction(this, "miExit", "E&xit");
     connect(miExit_, &QAction::triggered, this, &QWidget::close);
 
@@ -85,7 +85,7 @@ void TForm1::BuildActions()
     miTmpltInvert_ = command("miTmpltInvert", "&Invert selection", &TForm1::miTmpltInvertClick);
 
     miRunGenerate_ = command("miRunGenerate", "&Generate", &TForm1::btnConvertClick);
-    miRunExport_ = command("miRunExport", "&Export", nullptr);
+    miRunExport_ = command("miRunExport", "&Export", &TForm1::btnExportClick);
 
     miHelpContents_ = command("miHelpContents", "&Contents", &TForm1::btnHelpClick);
     miAbout_ = command("miAbout", "&About", &TForm1::btnAboutClick);

@@ -1,9 +1,10 @@
 // Program entry: the command line, the single-instance check, then either a
-// batch run (/E) or the main window with its splash.
+// batch run (/E, --export) or the main window with its splash.
 #include "app/Main.h"
 #include "app/PrevInst.h"
 #include "app/QtPlatform.h"
 #include "app/core/AppSettings.h"
+#include "app/core/BatchExport.h"
 #include "app/core/BatchRun.h"
 #include "app/core/CommandLine.h"
 #include "app/dialogs/Frmsplsh.h"
@@ -53,8 +54,9 @@ int main(int argc, char* argv[])
 
     // A batch run needs no window system at all; the window without a display
     // runs on Qt's offscreen platform.
+    const bool batch = commandLine.BatchGenerate || commandLine.BatchExport;
     std::unique_ptr<QCoreApplication> app;
-    if (commandLine.BatchGenerate) {
+    if (batch) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -70,7 +72,7 @@ int main(int argc, char* argv[])
     if (instance.CheckPreviousInstance()) {
         // The running instance was asked to show itself. A batch run wrote no
         // document, so it must not report success.
-        if (commandLine.BatchGenerate) {
+        if (batch) {
             std::fputs("tracklore: another instance is running; nothing was generated.\n", stderr);
             return 1;
         }
@@ -81,12 +83,21 @@ int main(int argc, char* argv[])
     const std::string settingsFile =
         ResolveSettingsFileName(commandLine.SettingsFileName, programFolder, QDir::homePath().toStdString());
 
-    if (commandLine.BatchGenerate) {
+    if (batch) {
         // A batch run asks nobody: messages go to standard error with their
         // non-interactive answers, and the settings file is not written.
+        // With both switches the documents are made first, then the export.
         InstallQtPlatform(false);
-        TSpawnProcessStarter processes;
-        return RunBatchGeneration(settingsFile, programFolder, processes);
+        int status = 0;
+        if (commandLine.BatchGenerate) {
+            TSpawnProcessStarter processes;
+            status = RunBatchGeneration(settingsFile, programFolder, processes);
+        }
+        if (commandLine.BatchExport) {
+            const int exported = RunBatchExport(settingsFile, programFolder);
+            status = status != 0 ? status : exported;
+        }
+        return status;
     }
 
     InstallQtPlatform(true);

@@ -17,6 +17,7 @@ struct CommandLineCase {
     std::string settingsFile;
     bool help = false;
     bool version = false;
+    bool exportRun = false;
 };
 
 class CommandLineParsing : public testing::TestWithParam<CommandLineCase> {};
@@ -29,6 +30,7 @@ TEST_P(CommandLineParsing, SwitchesAndSettingsFileNames)
     EXPECT_EQ(result.SettingsFileName, c.settingsFile);
     EXPECT_EQ(result.ShowHelp, c.help);
     EXPECT_EQ(result.ShowVersion, c.version);
+    EXPECT_EQ(result.BatchExport, c.exportRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"DashE", {"-E"}, true, ""},
                     CommandLineCase{"LongerSwitchIgnored", {"/Export"}, false, ""},
                     CommandLineCase{"DoubleDashEIgnored", {"--e"}, false, ""},
-                    CommandLineCase{"OtherSwitchIgnored", {"-x", "/q"}, false, ""},
+                    CommandLineCase{"OtherSwitchIgnored", {"-q", "/z"}, false, ""},
+                    CommandLineCase{"Export", {"--export"}, false, "", false, false, true},
+                    CommandLineCase{"SlashX", {"/X"}, false, "", false, false, true},
+                    CommandLineCase{"DashLowerX", {"-x"}, false, "", false, false, true},
+                    CommandLineCase{"ExportAfterName", {"/srv/t.ini", "/x"}, false, "/srv/t.ini", false, false, true},
+                    CommandLineCase{"GenerateAndExport", {"/E", "--export"}, true, "", false, false, true},
+                    CommandLineCase{"SingleDashExportIgnored", {"-export"}, false, ""},
                     CommandLineCase{"BatchStaysOn", {"/E", "/Export"}, true, ""},
                     CommandLineCase{"LastNameCounts", {"one.ini", "two.ini"}, false, "two.ini"},
                     CommandLineCase{"AbsolutePathIsAName", {"/home/me/lists/Tracklor.ini"}, false,
@@ -54,6 +62,7 @@ TEST(CommandLineTexts, VersionAndUsage)
 {
     EXPECT_EQ(VersionLine(), "Tracklore 4.23");
     EXPECT_NE(UsageText().find("/E"), std::string::npos);
+    EXPECT_NE(UsageText().find("--export"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the settings file's place

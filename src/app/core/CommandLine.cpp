@@ -30,6 +30,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         std::string upper = UpperCase(argument);
         if (upper == "/E" || upper == "-E")
             result.BatchGenerate = true;
+        else if (upper == "/X" || upper == "-X" || upper == "--EXPORT")
+            result.BatchExport = true;
         else if (argument == "--help")
             result.ShowHelp = true;
         else if (argument == "--version")
@@ -45,7 +47,7 @@ std::string VersionLine()
 
 std::string UsageText()
 {
-    return "Usage: tracklore [SETTINGS-FILE] [/E]\n"
+    return "Usage: tracklore [SETTINGS-FILE] [/E] [--export]\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -54,6 +56,11 @@ std::string UsageText()
            "                 (the last one given counts)\n"
            "  /E, -e         generate the documents of the templates and input files\n"
            "                 selected at the last exit, then end without saving\n"
+           "  --export, /X   export the input files selected at the last exit as the\n"
+           "                 Export dialog last did (its file, type, append,\n"
+           "                 sorting and catalogue title), then end without saving;\n"
+           "                 nothing is asked, an existing file is overwritten or\n"
+           "                 appended to as the options say\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n";
 }

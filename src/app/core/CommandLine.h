@@ -6,6 +6,7 @@
 
 struct TCommandLine {
     bool BatchGenerate = false;    // "/E" or "-E" in any letter case
+    bool BatchExport = false;      // "--export", "/X" or "-X" in any letter case
     bool ShowHelp = false;         // "--help"
     bool ShowVersion = false;      // "--version"
     std::string SettingsFileName;  // the last name given; empty when none
@@ -13,7 +14,8 @@ struct TCommandLine {
 
 // Reads the arguments after the program name, in order. An argument that
 // begins with '/' or '-' and holds no other '/' is a switch: "/E" and "-E"
-// in any letter case set BatchGenerate, "--help" and "--version" ask for the
+// in any letter case set BatchGenerate, "--export", "/X" and "-X" (any
+// letter case) set BatchExport, "--help" and "--version" ask for the
 // usage and the version, any other switch is ignored. Every other argument
 // (an absolute path such as /home/me/Tracklor.ini too) is a settings file
 // name; the last one counts.

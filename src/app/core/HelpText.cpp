@@ -139,7 +139,12 @@ const char* const kClosing = R"HTML(
 <h2><a name="export"></a>Export</h2>
 <p><b>Export</b> writes the selected inputs as a Tracklore catalogue
 (<code>.m3d</code>), an M3U or a PLS playlist, sorted or not, with names
-relative to the exported file or absolute, all files or valid ones only.</p>
+relative to the exported file or absolute, all files or valid ones only.
+A catalogue carries a title, and a volume label typed here is given to every
+song: the label of the CD you are about to burn, so that the catalogue finds
+the songs on that CD later. <code>tracklore SETTINGS.ini --export</code> (or
+<code>/X</code>) runs the same export without a window, with the options
+the dialog used last.</p>
 
 <h2><a name="setup"></a>Setup and the settings file</h2>
 <p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:

@@ -1,0 +1,284 @@
+#include "app/core/ExportRun.h"
+
+#include "app/core/AppSettings.h"
+#include "sonotool/Messages.h"
+#include "sonotool/audio/FileFacts.h"
+#include "sonotool/lists/ListPaths.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "text/TextHelpers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int KnownType(int type) { return type == ExportTypeM3U || type == ExportTypePLS ? type : ExportTypeCatalogue; }
+
+void Notify(const std::function<void(bool)>& hook, bool on)
+{
+    if (hook)
+        hook(on);
+}
+
+void SortForExport(TMPEGAudioList& list, const TExportOptions& options, TProgressFactory& progress,
+                   const TExportHooks& hooks)
+{
+    Notify(hooks.Busy, true);
+    list.SortStyle = options.SortStyle;
+    list.SortDescending = options.SortDescending;
+    if (options.SortData && !options.SortStyle.empty()) {
+        list.SortMode = 1;
+        auto sorting = progress.CreateSortProgress();
+        sorting->SetMaximum(list.Count() - 1);
+        sorting->Reset();
+        sorting->Show();
+        TSortProgress* window = sorting.get();
+        if (window->ShowsProgress())
+            list.OnSortProgress = [window](int position) { window->SortProgress(position); };
+        list.Sort();
+        list.OnSortProgress = nullptr;
+        sorting->Close();
+    } else {
+        list.SortMode = 0;
+    }
+    Notify(hooks.Busy, false);
+}
+
+int WriteList(TMPEGAudioList& list, const TExportOptions& options, const std::string& fileName)
+{
+    const TListSaveOptions save{options.Append, options.ValidOnly, options.RelativePath};
+    switch (KnownType(options.Type)) {
+    case ExportTypeM3U: return list.SaveM3U(fileName, save);
+    case ExportTypePLS: return list.SavePLS(fileName, save);
+    default: return list.SaveCatalogue(fileName, CatalogueInfoWithTitle(options.CatalogueTitle), save);
+    }
+}
+
+// A replacing export is written to a new file beside the target and renamed
+// over it only when every record was written: the writers keep the records
+// written before a Cancel, which would leave a replaced file shorter than it
+// was. The beside file sits in the same folder, so relative names and the
+// rename work as for the target itself.
+class TReplacement {
+public:
+    explicit TReplacement(const std::string& fileName) : target_(fileName)
+    {
+        std::error_code error;
+        if (std::filesystem::is_symlink(target_, error))
+            target_ = std::filesystem::weakly_canonical(target_, error).string();
+        struct stat old {};
+        const bool exists = ::stat(target_.c_str(), &old) == 0;
+        if (exists && !S_ISREG(old.st_mode))
+            return;  // the writer refuses it
+        std::string pattern = FolderOf(target_) + ".export-" + target_.substr(FolderOf(target_).size()) + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return;  // the writer reports the folder
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+        ::close(fd);
+        beside_ = pattern;
+    }
+    ~TReplacement()
+    {
+        if (!beside_.empty())
+            std::remove(beside_.c_str());
+    }
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    // The name to write to.
+    const std::string& Name() const { return beside_.empty() ? target_ : beside_; }
+    // Puts the written file in place of the target; false when that fails.
+    bool Commit()
+    {
+        if (beside_.empty())
+            return true;
+        if (std::rename(beside_.c_str(), target_.c_str()) != 0)
+            return false;
+        beside_.clear();
+        return true;
+    }
+
+private:
+    std::string target_;
+    std::string beside_;
+};
+
+int WriteExportFile(TMPEGAudioList& list, const TExportOptions& options)
+{
+    if (options.Append)
+        return WriteList(list, options, options.FileName);  // a failed append leaves the file as it was
+    TReplacement replacement(options.FileName);
+    const int result = WriteList(list, options, replacement.Name());
+    if (result == 0 && !replacement.Commit())
+        return SaveFailed;
+    return result;
+}
+
+} // namespace
+
+TExportOptions ExportOptionsOf(const TAppSettings& s)
+{
+    TExportOptions o;
+    o.FileName = s.ExportFile;
+    o.Type = KnownType(s.ExportType);
+    o.Append = s.ExportAppend;
+    o.RelativePath = s.ExportRelativePath;
+    o.ValidOnly = s.ExportValid;
+    o.SortData = s.ExportSortData;
+    o.SortStyle = s.ExportSortDataStyle;
+    o.SortDescending = s.ExportSortDescending;
+    o.CatalogueTitle = s.ExportCatalogueTitle;
+    return o;
+}
+
+void StoreExportOptions(const TExportOptions& o, TAppSettings& s)
+{
+    s.ExportFile = o.FileName;
+    s.ExportType = o.Type;
+    s.ExportAppend = o.Append;
+    s.ExportRelativePath = o.RelativePath;
+    s.ExportValid = o.ValidOnly;
+    s.ExportSortData = o.SortData;
+    s.ExportSortDataStyle = o.SortStyle;
+    s.ExportSortDescending = o.SortDescending;
+    s.ExportCatalogueTitle = o.CatalogueTitle;
+}
+
+std::string_view ExportExtension(int type)
+{
+    switch (KnownType(type)) {
+    case ExportTypeM3U: return "m3u";
+    case ExportTypePLS: return "pls";
+    default: return "m3d";
+    }
+}
+
+std::string ExportFileNameForType(std::string_view fileName, int type)
+{
+    return ChangeExtension(fileName, ExportExtension(type));
+}
+
+bool ExportNameUsable(std::string_view fileName) { return !TrimSpaces(fileName).empty(); }
+
+bool CatalogueGroupShown(int type) { return KnownType(type) == ExportTypeCatalogue; }
+
+TExportBrowse ExportBrowseOf(int type)
+{
+    switch (KnownType(type)) {
+    case ExportTypeM3U: return {"WinAmp List (*.m3u)", "m3u"};
+    case ExportTypePLS: return {"PLS List (*.pls)", "pls"};
+    default: return {"Mp3 Datafile (*.m3d)", "m3d"};
+    }
+}
+
+std::string NoVolumeLabelQuestion(const std::string& fileName)
+{
+    return "You have not set forced volume label. If you are going to\r\n"
+           "record CD-ROM you should force volume label used for each MPEG\r\n"
+           "file in " +
+           fileName +
+           " to match future CD-ROM\r\n"
+           "volume label.\r\n\r\n"
+           "Do you want to return and set it now?";
+}
+
+std::string OverwriteQuestion(const std::string& fileName)
+{
+    return "Are you sure you want to overwrite file:\r\n" + fileName;
+}
+
+std::string ExportWriteErrorText(const std::string& fileName)
+{
+    return "Error writing to export file\r\n\"" + fileName + "\"";
+}
+
+bool ReturnBeforeExport(const TExportOptions& options, bool fileExists)
+{
+    if (KnownType(options.Type) == ExportTypeCatalogue) {
+        if (TrimSpaces(options.CatalogueTitle).empty() &&
+            ShowMessage(TMsgKind::Warning, TMsgButtons::YesNo, std::string(NoTitleQuestion)) == TMsgAnswer::Yes)
+            return true;
+        if (TrimSpaces(options.VolumeLabel).empty() &&
+            ShowMessage(TMsgKind::Warning, TMsgButtons::YesNo, NoVolumeLabelQuestion(options.FileName)) ==
+                TMsgAnswer::Yes)
+            return true;
+    }
+    if (fileExists && !options.Append) {
+        Beep();
+        if (ShowMessage(TMsgKind::Warning, TMsgButtons::YesNo, OverwriteQuestion(options.FileName)) ==
+            TMsgAnswer::No)
+            return true;
+    }
+    return false;
+}
+
+TExportResult RunExport(const TExportOptions& options, const TInputLoader& load, TProgressFactory& progress,
+                        const TExportHooks& hooks)
+{
+    TMPEGAudioList list;
+    list.DefaultArtist.clear();
+    list.DefaultTitle.clear();
+    Notify(hooks.Working, true);
+    struct TDone {
+        const TExportHooks& hooks;
+        ~TDone() { Notify(hooks.Working, false); }
+    } done{hooks};
+
+    {
+        auto reading = progress.CreateReadProgress();
+        TReadProgress* window = reading.get();
+        if (window->ShowsProgress()) {
+            list.OnProgress = [window](TMPEGAudio& record, const std::string& source, int position, int total) {
+                return window->ReadProgress(source, record.FileName(), position, total);
+            };
+        }
+        if (!load || !load(list, *reading))
+            return TExportResult::ReadStopped;
+        list.OnProgress = nullptr;
+    }
+    if (list.Count() == 0)
+        return TExportResult::NothingRead;
+
+    if (!TrimSpaces(options.VolumeLabel).empty()) {
+        for (int i = 0; i < list.Count(); ++i)
+            SetVolumeLabel(list.Items(i), options.VolumeLabel);
+    }
+    SortForExport(list, options, progress, hooks);
+
+    auto writing = progress.CreateConvertProgress();
+    TConvertProgress* window = writing.get();
+    window->SetMaximum(list.Count());
+    window->ClearCancel();
+    window->SetCaption("Exporting...");
+    window->SetPosition(0);
+    window->SetOutputFile(options.FileName);
+    window->Repaint();
+    window->Show();
+    list.OnSaveProgress = [window](TMPEGAudio& record, int position) {
+        return window->SaveProgress(record.FileName(), position);
+    };
+    const int result = WriteExportFile(list, options);
+    list.OnSaveProgress = nullptr;
+    window->Hide();
+    if (result == SaveCancelled)
+        return TExportResult::WriteCancelled;
+    return result == 0 ? TExportResult::Written : TExportResult::WriteFailed;
+}
+
+bool ExportFromDialog(const TExportOptions& options, TAppSettings& settings, const TInputLoader& load,
+                      TProgressFactory& progress, const TExportHooks& hooks)
+{
+    StoreExportOptions(options, settings);
+    std::error_code ec;
+    if (ReturnBeforeExport(options, std::filesystem::exists(options.FileName, ec)))
+        return false;
+    const TExportResult result = RunExport(options, load, progress, hooks);
+    if (result == TExportResult::WriteFailed)
+        ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
+    return result == TExportResult::Written || result == TExportResult::NothingRead;
+}

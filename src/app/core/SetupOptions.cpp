@@ -1,0 +1,61 @@
+#include "app/core/SetupOptions.h"
+
+#include "app/core/AppSettings.h"
+
+namespace {
+// The first character of a one-character field; an empty field is a blank.
+char SeparatorOf(const std::string& field) { return field.empty() ? ' ' : field.front(); }
+} // namespace
+
+TSetupValues SetupValuesOf(const TAppSettings& s)
+{
+    TSetupValues v;
+    v.ShowOutputFile = s.ShowOutputFile;
+    v.IgnoreErrors = s.IgnoreErrors;
+    v.ShowHints = s.ShowHints;
+    v.RememberInputList = s.RememberInputList;
+    v.DecimalSeparator = std::string(1, s.DecimalSeparator);
+    v.DecimalSeparatorOverride = s.DecimalSeparatorOverride;
+    v.ThousandSeparator = std::string(1, s.ThousandSeparator);
+    v.ThousandSeparatorOverride = s.ThousandSeparatorOverride;
+    v.ShortDateFormat = s.ShortDateFormat;
+    v.ShortDateFormatOverride = s.ShortDateFormatOverride;
+    v.LongTimeFormat = s.LongTimeFormat;
+    v.LongTimeFormatOverride = s.LongTimeFormatOverride;
+    v.TimeSeparator = std::string(1, s.TimeSeparator);
+    v.TimeSeparatorOverride = s.TimeSeparatorOverride;
+    v.TimeAMString = s.TimeAMString;
+    v.TimeAMStringOverride = s.TimeAMStringOverride;
+    v.TimePMString = s.TimePMString;
+    v.TimePMStringOverride = s.TimePMStringOverride;
+    v.UnknownArtistSubstitution = s.UnknownArtistSubstitution;
+    v.UnknownTitleSubstitution = s.UnknownTitleSubstitution;
+    v.TextViewer = s.TextViewer;
+    return v;
+}
+
+void ApplySetupValues(const TSetupValues& v, TAppSettings& s)
+{
+    s.ShowHints = v.ShowHints;
+    s.ShowOutputFile = v.ShowOutputFile;
+    s.IgnoreErrors = v.IgnoreErrors;
+    s.RememberInputList = v.RememberInputList;
+    s.DecimalSeparator = SeparatorOf(v.DecimalSeparator);
+    s.DecimalSeparatorOverride = v.DecimalSeparatorOverride;
+    s.ThousandSeparator = SeparatorOf(v.ThousandSeparator);
+    s.ThousandSeparatorOverride = v.ThousandSeparatorOverride;
+    s.TimeSeparator = SeparatorOf(v.TimeSeparator);
+    s.TimeSeparatorOverride = v.TimeSeparatorOverride;
+    s.ShortDateFormat = v.ShortDateFormat;
+    s.ShortDateFormatOverride = v.ShortDateFormatOverride;
+    s.LongTimeFormat = v.LongTimeFormat;
+    s.LongTimeFormatOverride = v.LongTimeFormatOverride;
+    s.TimeAMString = v.TimeAMString;
+    s.TimeAMStringOverride = v.TimeAMStringOverride;
+    s.TimePMString = v.TimePMString;
+    s.TimePMStringOverride = v.TimePMStringOverride;
+    s.UnknownArtistSubstitution = v.UnknownArtistSubstitution;
+    s.UnknownTitleSubstitution = v.UnknownTitleSubstitution;
+    s.TextViewer = v.TextViewer;
+    ApplyFormatOverrides(s);
+}

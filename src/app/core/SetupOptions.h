@@ -1,0 +1,46 @@
+// The values the setup dialog edits, taken from and put back into
+// TAppSettings. The dialog shows them; this code decides what they mean.
+#pragma once
+
+#include <string>
+
+struct TAppSettings;
+
+// One setting per control of the setup dialog, as the controls hold it: the
+// one-character separators are texts here, because a field may be empty.
+struct TSetupValues {
+    bool ShowOutputFile = true;
+    bool IgnoreErrors = false;
+    bool ShowHints = true;
+    bool RememberInputList = true;
+
+    std::string DecimalSeparator;
+    bool DecimalSeparatorOverride = true;
+    std::string ThousandSeparator;
+    bool ThousandSeparatorOverride = true;
+    std::string ShortDateFormat;
+    bool ShortDateFormatOverride = true;
+    std::string LongTimeFormat;
+    bool LongTimeFormatOverride = true;
+    std::string TimeSeparator;
+    bool TimeSeparatorOverride = true;
+    std::string TimeAMString;
+    bool TimeAMStringOverride = true;
+    std::string TimePMString;
+    bool TimePMStringOverride = true;
+
+    std::string UnknownArtistSubstitution;
+    std::string UnknownTitleSubstitution;
+    std::string TextViewer;
+
+    bool operator==(const TSetupValues&) const = default;
+};
+
+// The values the dialog opens with. Each separator is its one character.
+TSetupValues SetupValuesOf(const TAppSettings& settings);
+
+// Puts confirmed values into settings and the formatting overrides into
+// force. A separator is the first character of its field; an empty field
+// gives a blank. Patterns and texts are taken unchanged. An override value
+// stays stored while its flag is off.
+void ApplySetupValues(const TSetupValues& values, TAppSettings& settings);

@@ -1,0 +1,256 @@
+#include "app/dialogs/Export.h"
+
+#include "app/FileDialogs.h"
+#include "app/core/AppSettings.h"
+#include "app/core/HelpText.h"
+#include "app/dialogs/Help.h"
+#include "app/dialogs/ProgressWindows.h"
+#include "app/dialogs/SortStyleEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+QString Shown(const std::string& bytes) { return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+std::string Bytes(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string FileNameBytes(const QString& name)
+{
+    const QByteArray bytes = QFile::encodeName(name);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+} // namespace
+
+TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFactory* progress, QWidget* parent)
+    : QDialog(parent), settings_(settings), load_(std::move(load)), styleEditor_(EditStyleText)
+{
+    if (!progress)
+        ownProgress_ = std::make_unique<TQtProgressFactory>(this);
+    progress_ = progress ? progress : ownProgress_.get();
+
+    setObjectName("frmExport");
+    setWindowTitle("Tracklore Export");
+    auto* outer = new QVBoxLayout(this);
+    // The dialog is always just tall enough for what it shows: hiding the
+    // catalogue group shrinks it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* form = new QFormLayout;
+    cbExportFileType_ = new QComboBox;
+    cbExportFileType_->setObjectName("cbExportFileType");
+    cbExportFileType_->setToolTip("Select output file type.");
+    cbExportFileType_->addItems({"MP3 DataFile Catalogue (*.m3d)", "WinAmp List (*.m3u)", "PLS List (*.pls)"});
+    auto* lblType = new QLabel("Output file &type");
+    lblType->setBuddy(cbExportFileType_);
+    form->addRow(lblType, cbExportFileType_);
+
+    ebExportFileName_ = new QLineEdit;
+    ebExportFileName_->setObjectName("ebExportFileName");
+    ebExportFileName_->setToolTip("Enter output file name.");
+    ebExportFileName_->setMinimumWidth(320);
+    auto* btnBrowse = new QPushButton("Browse");
+    btnBrowse->setObjectName("btnBrowse");
+    btnBrowse->setToolTip("Choose output file name.");
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(ebExportFileName_, 1);
+    nameRow->addWidget(btnBrowse);
+    auto* lblName = new QLabel("&Export file name");
+    lblName->setBuddy(ebExportFileName_);
+    form->addRow(lblName, nameRow);
+    outer->addLayout(form);
+
+    auto makeCheck = [](const char* name, const QString& caption, const QString& hint) {
+        auto* box = new QCheckBox(caption);
+        box->setObjectName(name);
+        box->setToolTip(hint);
+        return box;
+    };
+    cbRelativePath_ = makeCheck("cbRelativePath", "Use &relative path for file names",
+                                "MP3 file paths will be relative to output file path.");
+    cbExportValid_ = makeCheck("cbExportValid", "Ex&port data for valid files only",
+                               "Export data for MP3 file only if file exists and data is correct.");
+    rbAppendToExistingFile_ = new QRadioButton("&Append to existing file");
+    rbAppendToExistingFile_->setObjectName("rbAppendToExistingFile");
+    rbAppendToExistingFile_->setToolTip(
+        "Select if you want to export data appended to the end of existing output file.");
+    rbOverwriteExistingFile_ = new QRadioButton("&Overwrite existing file");
+    rbOverwriteExistingFile_->setObjectName("rbOverwriteExistingFile");
+    rbOverwriteExistingFile_->setToolTip("Select if you want to overrite existing output file.");
+    cbSortData_ = makeCheck("cbSortData", "So&rt data", "Check to enable sorting data before export.");
+    for (QWidget* w : std::initializer_list<QWidget*>{cbRelativePath_, cbExportValid_, rbAppendToExistingFile_,
+                                                      rbOverwriteExistingFile_, cbSortData_})
+        outer->addWidget(w);
+
+    gbSort_ = new QGroupBox("Sort settings");
+    gbSort_->setObjectName("gbSort");
+    auto* sortBox = new QGridLayout(gbSort_);
+    ebSortStyle_ = new QLineEdit;
+    ebSortStyle_->setObjectName("ebSortStyle");
+    ebSortStyle_->setToolTip("Enter definition for sort style.");
+    auto* lblSortStyle = new QLabel("&Sort style:");
+    lblSortStyle->setObjectName("lblSortStyle");
+    lblSortStyle->setBuddy(ebSortStyle_);
+    auto* btnSort = new QPushButton("Edit...");
+    btnSort->setObjectName("btnSort");
+    btnSort->setToolTip("Click to edit style.");
+    cbSortDescending_ = makeCheck("cbSortDescending", "Sort in &descending order", "Check to reverse sort order");
+    sortBox->addWidget(lblSortStyle, 0, 0);
+    sortBox->addWidget(ebSortStyle_, 0, 1);
+    sortBox->addWidget(btnSort, 0, 2);
+    sortBox->addWidget(cbSortDescending_, 1, 0, 1, 3);
+    outer->addWidget(gbSort_);
+
+    gbCatalogue_ = new QGroupBox("Catalogue Data");
+    gbCatalogue_->setObjectName("gbCatalogue");
+    auto* catalogueBox = new QFormLayout(gbCatalogue_);
+    ebCatalogueTitle_ = new QLineEdit;
+    ebCatalogueTitle_->setObjectName("ebCatalogueTitle");
+    ebCatalogueTitle_->setToolTip("Title for catalogue.");
+    ebCatalogueVolumeLabel_ = new QLineEdit;
+    ebCatalogueVolumeLabel_->setObjectName("ebCatalogueVolumeLabel");
+    ebCatalogueVolumeLabel_->setToolTip("Enter volume label which will be used instead original for each record.");
+    ebCatalogueVolumeLabel_->setMaxLength(20);
+    catalogueBox->addRow("Title:", ebCatalogueTitle_);
+    catalogueBox->addRow("Volume label:", ebCatalogueVolumeLabel_);
+    outer->addWidget(gbCatalogue_);
+
+    auto* buttons = new QHBoxLayout;
+    btnExport_ = new QPushButton("&Export");
+    btnExport_->setObjectName("btnExport");
+    btnExport_->setToolTip("Export data to output file.");
+    btnExport_->setDefault(true);
+    auto* btnCancel = new QPushButton("&Cancel");
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip("Cancel exporting.");
+    auto* btnHelp = new QPushButton("&Help");
+    btnHelp->setObjectName("btnHelp");
+    buttons->addStretch(1);
+    buttons->addWidget(btnExport_);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    outer->addLayout(buttons);
+
+    connect(cbExportFileType_, &QComboBox::activated, this, [this] { cbExportFileTypeChange(); });
+    connect(ebExportFileName_, &QLineEdit::textChanged, this, [this] { ebExportFileNameChange(); });
+    connect(cbSortData_, &QCheckBox::toggled, this, [this] { SortEnabling(); });
+    connect(btnBrowse, &QPushButton::clicked, this, &TfrmExport::btnBrowseClick);
+    connect(btnSort, &QPushButton::clicked, this, &TfrmExport::btnSortClick);
+    connect(btnExport_, &QPushButton::clicked, this, &TfrmExport::btnExportClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(this, HelpTopic::Export); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, HelpTopic::Export); });
+
+    FormActivate();
+    ebExportFileName_->setFocus();
+}
+
+TfrmExport::~TfrmExport() = default;
+
+// Filled once when the dialog opens: refilling on every activation would
+// throw away what the user typed before switching windows.
+void TfrmExport::FormActivate()
+{
+    const TExportOptions o = ExportOptionsOf(settings_);
+    cbExportFileType_->setCurrentIndex(o.Type);
+    ebExportFileName_->setText(Shown(o.FileName));
+    cbRelativePath_->setChecked(o.RelativePath);
+    cbExportValid_->setChecked(o.ValidOnly);
+    rbAppendToExistingFile_->setChecked(o.Append);
+    rbOverwriteExistingFile_->setChecked(!o.Append);
+    cbSortData_->setChecked(o.SortData);
+    ebSortStyle_->setText(Shown(o.SortStyle));
+    cbSortDescending_->setChecked(o.SortDescending);
+    ebCatalogueTitle_->setText(Shown(o.CatalogueTitle));
+    ebCatalogueVolumeLabel_->clear();
+    SortEnabling();
+    cbExportFileTypeChange();
+    ebExportFileNameChange();
+}
+
+TExportOptions TfrmExport::Options() const
+{
+    TExportOptions o;
+    o.FileName = FileNameBytes(ebExportFileName_->text());
+    o.Type = cbExportFileType_->currentIndex();
+    o.Append = rbAppendToExistingFile_->isChecked();
+    o.RelativePath = cbRelativePath_->isChecked();
+    o.ValidOnly = cbExportValid_->isChecked();
+    o.SortData = cbSortData_->isChecked();
+    o.SortStyle = Bytes(ebSortStyle_->text());
+    o.SortDescending = cbSortDescending_->isChecked();
+    o.CatalogueTitle = Bytes(ebCatalogueTitle_->text());
+    o.VolumeLabel = Bytes(ebCatalogueVolumeLabel_->text());
+    return o;
+}
+
+void TfrmExport::SortEnabling() { gbSort_->setEnabled(cbSortData_->isChecked()); }
+
+void TfrmExport::cbExportFileTypeChange()
+{
+    const int type = cbExportFileType_->currentIndex();
+    const bool catalogue = CatalogueGroupShown(type);
+    ebCatalogueTitle_->setEnabled(catalogue);
+    gbCatalogue_->setVisible(catalogue);
+    const std::string name = ExportFileNameForType(FileNameBytes(ebExportFileName_->text()), type);
+    ebExportFileName_->setText(QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))));
+}
+
+void TfrmExport::ebExportFileNameChange()
+{
+    btnExport_->setEnabled(ExportNameUsable(Bytes(ebExportFileName_->text())));
+}
+
+void TfrmExport::btnBrowseClick()
+{
+    const TExportBrowse browse = ExportBrowseOf(cbExportFileType_->currentIndex());
+    TFileRequest request;
+    request.Mode = TFileRequest::TMode::Save;
+    request.Title = "Select export file";
+    request.Start = ebExportFileName_->text();
+    request.Filters = {Shown(browse.Filter)};
+    request.DefaultSuffix = Shown(browse.DefaultExtension);
+    const QString chosen = ChooseFile(this, request);
+    if (!chosen.isEmpty())
+        ebExportFileName_->setText(chosen);
+}
+
+void TfrmExport::btnSortClick()
+{
+    std::string style = Bytes(ebSortStyle_->text());
+    if (styleEditor_ && styleEditor_(this, style))
+        ebSortStyle_->setText(Shown(style));
+}
+
+void TfrmExport::btnExportClick()
+{
+    TExportHooks hooks;
+    // The dialog takes no second press while the work runs; the progress
+    // windows are separate windows and keep their Cancel buttons.
+    hooks.Working = [this](bool working) { setEnabled(!working); };
+    hooks.Busy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    if (ExportFromDialog(Options(), settings_, load_, *progress_, hooks))
+        accept();
+}

@@ -1,0 +1,237 @@
+#include "app/dialogs/Setup.h"
+
+#include "app/FileDialogs.h"
+#include "app/core/AppSettings.h"
+#include "app/core/HelpText.h"
+#include "app/dialogs/Help.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+const QString OverrideHint = "Check if you want to override system value";
+
+QString Shown(const std::string& bytes) { return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+std::string Bytes(const QLineEdit* field)
+{
+    const QByteArray bytes = field->text().toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+} // namespace
+
+TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
+{
+    setObjectName("frmSetup");
+    setWindowTitle("Tracklore Setup");
+    auto* outer = new QVBoxLayout(this);
+
+    auto* gbSettings = new QGroupBox(" Settings ");
+    gbSettings->setObjectName("gbSettings");
+    auto* settingsBox = new QVBoxLayout(gbSettings);
+    auto makeCheck = [settingsBox](const char* name, const QString& caption, const QString& hint) {
+        auto* box = new QCheckBox(caption);
+        box->setObjectName(name);
+        box->setToolTip(hint);
+        settingsBox->addWidget(box);
+        return box;
+    };
+    cbShowOutputFile_ = makeCheck("cbShowOutputFile", "&Show output file",
+                                  "Check if you want to see output file after creating");
+    cbIgnoreErrors_ = makeCheck("cbIgnoreErrors", "&Ignore errors",
+                                "Check if you want to avoid error messages (missing files, or read errors)");
+    cbShowHints_ = makeCheck("cbShowHints", "Show &hints", "Uncheck if you do not want to see hints.");
+    cbRememberInputList_ = makeCheck("cbRememberInputList", "Remember input file list on exit", "");
+    outer->addWidget(gbSettings);
+
+    auto* gbOSIF = new QGroupBox(" Override System International Formatting ");
+    gbOSIF->setObjectName("gbOSIF");
+    auto* grid = new QGridLayout(gbOSIF);
+    cbDecimalSeparator_ = AddOverride(grid, "DecimalSeparator", "&Decimal Separator", ebDecimalSeparator_,
+                                      "Enter character which should be used for decimal separator.", 1);
+    cbThousandSeparator_ = AddOverride(grid, "ThousandSeparator", "Tho&usand Separator", ebThousandSeparator_,
+                                       "Enter character which should be used for thousand separator.", 1);
+    cbShortDateFormat_ = AddOverride(grid, "ShortDateFormat", "Sh&ort Date Format", ebShortDateFormat_,
+                                     "Enter mask which should be used for short date format.", 0);
+    cbLongTimeFormat_ = AddOverride(grid, "LongTimeFormat", "&Long Time Format", ebLongTimeFormat_, "", 0);
+    cbTimeSeparator_ = AddOverride(grid, "TimeSeparator", "Tim&e Separator", ebTimeSeparator_, "", 1);
+    cbTimeAMString_ = AddOverride(grid, "TimeAMString", "Time AM St&ring", ebTimeAMString_,
+                                  "Enter string which should be used instead of AM when displaying time.", 0);
+    cbTimePMString_ = AddOverride(grid, "TimePMString", "Time PM Strin&g", ebTimePMString_,
+                                  "Enter string which should be used instead of PM when displaying time.", 0);
+    outer->addWidget(gbOSIF);
+
+    auto* texts = new QGridLayout;
+    auto addField = [this, texts](const char* name, const QString& caption, const QString& hint) {
+        auto* field = new QLineEdit;
+        field->setObjectName(name);
+        field->setToolTip(hint);
+        field->setMinimumWidth(240);  // room for a program's full path
+        auto* label = new QLabel(caption);
+        label->setObjectName(QString("lbl") + name);
+        label->setBuddy(field);
+        const int row = texts->rowCount();
+        texts->addWidget(label, row, 0);
+        texts->addWidget(field, row, 1);
+        return field;
+    };
+    ebUnknownArtist_ = addField("ebUnknownArtist", "Un&known Artist Substitution", "Enter value for artist field if empty.");
+    ebUnknownTitle_ = addField("ebUnknownTitle", "Unknown Title Su&bstitution", "Enter value for title field if empty.");
+    ebTextViewer_ = addField("ebTextViewer", "Text &Viewer",
+                             "Enter path and executable name for application which should be used as text "
+                             "viewer for output documents.");
+    auto* btnTextViewer = new QPushButton("...");
+    btnTextViewer->setObjectName("btnTextViewer");
+    btnTextViewer->setFixedWidth(28);
+    texts->addWidget(btnTextViewer, texts->rowCount() - 1, 2);
+    outer->addLayout(texts);
+
+    auto* buttons = new QHBoxLayout;
+    auto* btnOK = new QPushButton("&OK");
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    auto* btnCancel = new QPushButton("&Cancel");
+    btnCancel->setObjectName("btnCancel");
+    auto* btnHelp = new QPushButton("&Help");
+    btnHelp->setObjectName("btnHelp");
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    outer->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(this, HelpTopic::Setup); });
+    connect(btnTextViewer, &QPushButton::clicked, this, &TfrmSetup::btnTextViewerClick);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, HelpTopic::Setup); });
+
+    // The dialog's own hints follow "Show &hints" before the dialog closes.
+    qApp->installEventFilter(this);
+    FormActivate();
+    cbShowOutputFile_->setFocus();
+}
+
+TfrmSetup::~TfrmSetup() { qApp->removeEventFilter(this); }
+
+QCheckBox* TfrmSetup::AddOverride(QGridLayout* grid, const char* name, const QString& caption, QLineEdit*& field,
+                                  const QString& fieldHint, int maxLength)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QString("cb") + name);
+    box->setToolTip(OverrideHint);
+    field = new QLineEdit;
+    field->setObjectName(QString("eb") + name);
+    field->setToolTip(fieldHint);
+    if (maxLength > 0) {
+        field->setMaxLength(maxLength);
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance("MM") + 12);
+    }
+    const int row = grid->rowCount();
+    grid->addWidget(box, row, 0);
+    grid->addWidget(field, row, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+void TfrmSetup::FormActivate()
+{
+    const TSetupValues v = SetupValuesOf(settings_);
+    cbShowOutputFile_->setChecked(v.ShowOutputFile);
+    cbIgnoreErrors_->setChecked(v.IgnoreErrors);
+    cbShowHints_->setChecked(v.ShowHints);
+    cbRememberInputList_->setChecked(v.RememberInputList);
+    const std::pair<QCheckBox*, bool> flags[] = {
+        {cbDecimalSeparator_, v.DecimalSeparatorOverride}, {cbThousandSeparator_, v.ThousandSeparatorOverride},
+        {cbShortDateFormat_, v.ShortDateFormatOverride},   {cbLongTimeFormat_, v.LongTimeFormatOverride},
+        {cbTimeSeparator_, v.TimeSeparatorOverride},       {cbTimeAMString_, v.TimeAMStringOverride},
+        {cbTimePMString_, v.TimePMStringOverride}};
+    for (const auto& [box, on] : flags)
+        box->setChecked(on);
+    const std::pair<QLineEdit*, const std::string*> texts[] = {
+        {ebDecimalSeparator_, &v.DecimalSeparator}, {ebThousandSeparator_, &v.ThousandSeparator},
+        {ebShortDateFormat_, &v.ShortDateFormat},   {ebLongTimeFormat_, &v.LongTimeFormat},
+        {ebTimeSeparator_, &v.TimeSeparator},       {ebTimeAMString_, &v.TimeAMString},
+        {ebTimePMString_, &v.TimePMString},         {ebUnknownArtist_, &v.UnknownArtistSubstitution},
+        {ebUnknownTitle_, &v.UnknownTitleSubstitution}, {ebTextViewer_, &v.TextViewer}};
+    for (const auto& [field, text] : texts)
+        field->setText(Shown(*text));
+}
+
+TSetupValues TfrmSetup::Values() const
+{
+    TSetupValues v;
+    v.ShowOutputFile = cbShowOutputFile_->isChecked();
+    v.IgnoreErrors = cbIgnoreErrors_->isChecked();
+    v.ShowHints = cbShowHints_->isChecked();
+    v.RememberInputList = cbRememberInputList_->isChecked();
+    v.DecimalSeparator = Bytes(ebDecimalSeparator_);
+    v.DecimalSeparatorOverride = cbDecimalSeparator_->isChecked();
+    v.ThousandSeparator = Bytes(ebThousandSeparator_);
+    v.ThousandSeparatorOverride = cbThousandSeparator_->isChecked();
+    v.ShortDateFormat = Bytes(ebShortDateFormat_);
+    v.ShortDateFormatOverride = cbShortDateFormat_->isChecked();
+    v.LongTimeFormat = Bytes(ebLongTimeFormat_);
+    v.LongTimeFormatOverride = cbLongTimeFormat_->isChecked();
+    v.TimeSeparator = Bytes(ebTimeSeparator_);
+    v.TimeSeparatorOverride = cbTimeSeparator_->isChecked();
+    v.TimeAMString = Bytes(ebTimeAMString_);
+    v.TimeAMStringOverride = cbTimeAMString_->isChecked();
+    v.TimePMString = Bytes(ebTimePMString_);
+    v.TimePMStringOverride = cbTimePMString_->isChecked();
+    v.UnknownArtistSubstitution = Bytes(ebUnknownArtist_);
+    v.UnknownTitleSubstitution = Bytes(ebUnknownTitle_);
+    const QByteArray viewer = QFile::encodeName(ebTextViewer_->text());
+    v.TextViewer.assign(viewer.constData(), static_cast<size_t>(viewer.size()));
+    return v;
+}
+
+bool TfrmSetup::HintsShown() const { return cbShowHints_->isChecked(); }
+
+void TfrmSetup::btnTextViewerClick()
+{
+    TFileRequest request;
+    request.Title = "Select application for text viewer";
+    request.Start = ebTextViewer_->text();
+    // Programs on Linux carry no extension, so every file is offered.
+    request.Filters = {"All files (*)"};
+    const QString chosen = ChooseFile(this, request);
+    if (!chosen.isEmpty())
+        ebTextViewer_->setText(chosen);
+}
+
+void TfrmSetup::accept()
+{
+    ApplySetupValues(Values(), settings_);
+    QDialog::accept();
+}
+
+bool TfrmSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    // Hints of the dialog's own controls: shown here while "Show &hints" is
+    // checked, so the main window's rule (the stored option) does not decide.
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this) {
+            if (cbShowHints_->isChecked() && !widget->toolTip().isEmpty())
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,130 @@
+#include "app/core/SetupOptions.h"
+
+#include "app/core/AppSettings.h"
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "text/Formatting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Settings whose system conventions are those of a comma locale; the
+// program-wide conventions are restored after each test.
+class SetupOptions : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MacroDefinitions.FindMacro("Artist") < 0)
+            RegisterBuiltInMacros();
+    }
+    void SetUp() override
+    {
+        saved_ = FormatConventions;
+        settings.SystemDecimalSeparator = ',';
+        settings.SystemThousandSeparator = '.';
+        ApplyFormatOverrides(settings);
+    }
+    void TearDown() override { FormatConventions = saved_; }
+
+    // What a generated document shows for 90 seconds in minutes and for a
+    // file of 1234567 bytes with thousands separators.
+    static std::string Document()
+    {
+        TMPEGAudio record;
+        record.Data.Duration = 90;
+        record.Data.FileSize = 1234567;
+        return MacroDefinitions.ExpandText("%DM,T% %LC,T%", record);
+    }
+
+    TAppSettings settings;
+
+private:
+    TFormatConventions saved_;
+};
+
+TEST_F(SetupOptions, UnchangedValuesLeaveTheSettingsAsTheyWere)
+{
+    settings.UnknownArtistSubstitution = "Nobody";
+    settings.ShortDateFormatOverride = false;
+    const TAppSettings before = settings;
+    ApplySetupValues(SetupValuesOf(settings), settings);
+    EXPECT_EQ(settings, before);
+}
+
+struct SeparatorCase {
+    const char* name;
+    std::string field;
+    char expected;
+};
+
+class SetupSeparators : public SetupOptions, public testing::WithParamInterface<SeparatorCase> {};
+
+TEST_P(SetupSeparators, EachSeparatorIsTheFieldsFirstCharacterOrABlank)
+{
+    const SeparatorCase& c = GetParam();
+    TSetupValues values = SetupValuesOf(settings);
+    values.DecimalSeparator = c.field;
+    values.ThousandSeparator = c.field;
+    values.TimeSeparator = c.field;
+    ApplySetupValues(values, settings);
+    EXPECT_EQ(settings.DecimalSeparator, c.expected);
+    EXPECT_EQ(settings.ThousandSeparator, c.expected);
+    EXPECT_EQ(settings.TimeSeparator, c.expected);
+    EXPECT_EQ(FormatConventions.TimeSeparator, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SetupSeparators,
+                         testing::Values(SeparatorCase{"Empty", "", ' '}, SeparatorCase{"One", ";", ';'},
+                                         SeparatorCase{"Longer", "-x", '-'}, SeparatorCase{"Blank", " ", ' '}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupOptions, TheDecimalOverrideSwitchedOffAndOnChangesTheDocument)
+{
+    EXPECT_EQ(Document(), "1.5 1,234,567");
+
+    TSetupValues values = SetupValuesOf(settings);
+    values.DecimalSeparatorOverride = false;
+    ApplySetupValues(values, settings);
+    EXPECT_EQ(Document(), "1,5 1,234,567") << "the system's comma";
+    EXPECT_EQ(settings.DecimalSeparator, '.') << "the override's value stays stored";
+
+    values = SetupValuesOf(settings);
+    EXPECT_EQ(values.DecimalSeparator, ".");
+    values.DecimalSeparatorOverride = true;
+    ApplySetupValues(values, settings);
+    EXPECT_EQ(Document(), "1.5 1,234,567");
+}
+
+TEST_F(SetupOptions, AnEmptyThousandsFieldGroupsWithBlanks)
+{
+    TSetupValues values = SetupValuesOf(settings);
+    values.ThousandSeparator.clear();
+    ApplySetupValues(values, settings);
+    EXPECT_EQ(Document(), "1.5 1 234 567");
+}
+
+TEST_F(SetupOptions, PatternsAndTextsAreTakenUnchanged)
+{
+    TSetupValues values = SetupValuesOf(settings);
+    values.ShortDateFormat = "";
+    values.LongTimeFormat = " hh:nn x ";
+    values.TimeAMString = "vorm.";
+    values.TimePMStringOverride = false;
+    values.UnknownArtistSubstitution = "  Nobody ";
+    values.UnknownTitleSubstitution = "";
+    values.TextViewer = "/usr/bin/less";
+    values.ShowOutputFile = false;
+    values.IgnoreErrors = true;
+    values.ShowHints = false;
+    values.RememberInputList = false;
+    ApplySetupValues(values, settings);
+
+    EXPECT_EQ(SetupValuesOf(settings), values);
+    EXPECT_EQ(FormatConventions.ShortDateFormat, "");
+    EXPECT_EQ(FormatConventions.LongTimeFormat, " hh:nn x ");
+    EXPECT_EQ(FormatConventions.TimeAMString, "vorm.");
+    EXPECT_EQ(FormatConventions.TimePMString, settings.SystemTimePMString);
+}
+
+} // namespace

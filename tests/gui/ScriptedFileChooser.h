@@ -1,0 +1,34 @@
+// A file chooser for GUI tests: records each request and answers from a
+// queue (empty: the user cancelled). Installs itself for its lifetime.
+#pragma once
+
+#include "app/FileDialogs.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+class ScriptedFileChooser : public TFileChooser {
+public:
+    ScriptedFileChooser() : previous_(SetFileChooser(this)) {}
+    ~ScriptedFileChooser() override { SetFileChooser(previous_); }
+    ScriptedFileChooser(const ScriptedFileChooser&) = delete;
+    ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
+
+    void Answer(const QString& fileName) { answers_.push_back(fileName); }
+    QString Choose(QWidget*, const TFileRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers_.empty())
+            return {};
+        QString answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    std::vector<TFileRequest> requests;
+
+private:
+    TFileChooser* previous_;
+    std::deque<QString> answers_;
+};

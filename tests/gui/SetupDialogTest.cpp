@@ -1,0 +1,169 @@
+// The setup dialog driven through its controls.
+#include "app/core/AppSettings.h"
+#include "app/dialogs/Setup.h"
+#include "text/Formatting.h"
+#include "ScriptedFileChooser.h"
+
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class SetupDialog : public testing::Test {
+protected:
+    void SetUp() override { saved_ = FormatConventions; }
+    void TearDown() override { FormatConventions = saved_; }
+
+    std::unique_ptr<TfrmSetup> Open()
+    {
+        auto dialog = std::make_unique<TfrmSetup>(settings);
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    template <typename T>
+    static T* Control(QWidget& dialog, const char* name)
+    {
+        T* control = dialog.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static void Type(QWidget& dialog, const char* field, const QString& text)
+    {
+        QLineEdit* edit = Control<QLineEdit>(dialog, field);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void Click(QWidget& dialog, const char* name)
+    {
+        QAbstractButton* button = Control<QAbstractButton>(dialog, name);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(4, button->height() / 2));
+    }
+
+    TAppSettings settings;
+
+private:
+    TFormatConventions saved_;
+};
+
+TEST_F(SetupDialog, OpensWithTheSettingsAndTheFocusOnTheFirstBox)
+{
+    settings.ThousandSeparator = ';';
+    settings.TimeAMStringOverride = false;
+    settings.UnknownTitleSubstitution = "Untitled";
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), "Tracklore Setup");
+    EXPECT_EQ(dialog->Values(), SetupValuesOf(settings));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebThousandSeparator")->text(), ";");
+    EXPECT_FALSE(Control<QCheckBox>(*dialog, "cbTimeAMString")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "cbShowOutputFile"));
+}
+
+// Every way of closing the dialog, and whether the edits reach the settings.
+struct CloseRoute {
+    const char* name;
+    std::function<void(TfrmSetup&)> close;
+    bool applied;
+};
+
+class SetupDialogClosing : public SetupDialog, public testing::WithParamInterface<CloseRoute> {};
+
+TEST_P(SetupDialogClosing, OnlyOKAppliesTheEdits)
+{
+    auto dialog = Open();
+    Type(*dialog, "ebUnknownArtist", "Nobody");
+    Type(*dialog, "ebDecimalSeparator", ",");
+    Click(*dialog, "cbShowHints");
+    const TAppSettings before = settings;
+    const char decimal = FormatConventions.DecimalSeparator;
+
+    GetParam().close(*dialog);
+
+    EXPECT_FALSE(dialog->isVisible());
+    if (GetParam().applied) {
+        EXPECT_EQ(settings.UnknownArtistSubstitution, "Nobody");
+        EXPECT_EQ(settings.DecimalSeparator, ',');
+        EXPECT_EQ(FormatConventions.DecimalSeparator, ',') << "the overrides are put into force";
+        EXPECT_FALSE(settings.ShowHints);
+    } else {
+        EXPECT_EQ(settings, before);
+        EXPECT_EQ(FormatConventions.DecimalSeparator, decimal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, SetupDialogClosing,
+    testing::Values(
+        CloseRoute{"OK", [](TfrmSetup& d) { d.findChild<QPushButton*>("btnOK")->click(); }, true},
+        CloseRoute{"EnterPressesOK", [](TfrmSetup& d) { QTest::keyClick(&d, Qt::Key_Return); }, true},
+        CloseRoute{"Cancel", [](TfrmSetup& d) { d.findChild<QPushButton*>("btnCancel")->click(); }, false},
+        CloseRoute{"Escape", [](TfrmSetup& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+        CloseRoute{"CloseBox", [](TfrmSetup& d) { d.close(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupDialog, AnEmptySeparatorFieldGivesABlankAndFieldsTakeOneCharacter)
+{
+    auto dialog = Open();
+    Type(*dialog, "ebThousandSeparator", "");
+    Type(*dialog, "ebTimeSeparator", ".-");
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebTimeSeparator")->text(), ".");
+    Control<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(settings.ThousandSeparator, ' ');
+    EXPECT_EQ(FormatConventions.ThousandSeparator, ' ');
+    EXPECT_EQ(settings.TimeSeparator, '.');
+}
+
+TEST_F(SetupDialog, HintsFollowTheBoxAtOnce)
+{
+    auto dialog = Open();
+    QLineEdit* viewer = Control<QLineEdit>(*dialog, "ebTextViewer");
+    auto askHint = [viewer] {
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), viewer->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewer, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(askHint(), viewer->toolTip());
+    Click(*dialog, "cbShowHints");
+    EXPECT_FALSE(dialog->HintsShown());
+    EXPECT_EQ(askHint(), "");
+    EXPECT_TRUE(settings.ShowHints) << "the main window follows only when the dialog is confirmed";
+    Click(*dialog, "cbShowHints");
+    EXPECT_EQ(askHint(), viewer->toolTip());
+    QToolTip::hideText();
+}
+
+TEST_F(SetupDialog, TheViewerButtonPutsTheChosenProgramIntoTheField)
+{
+    ScriptedFileChooser files;
+    auto dialog = Open();
+    Control<QPushButton>(*dialog, "btnTextViewer")->click();  // cancelled
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebTextViewer")->text(), "xdg-open");
+    files.Answer("/usr/bin/less");
+    Control<QPushButton>(*dialog, "btnTextViewer")->click();
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebTextViewer")->text(), "/usr/bin/less");
+    ASSERT_EQ(files.requests.size(), 2u);
+    EXPECT_EQ(files.requests[0].Title, "Select application for text viewer");
+    EXPECT_EQ(files.requests[0].Mode, TFileRequest::TMode::OpenExisting);
+}
+
+TEST_F(SetupDialog, ALabelsAcceleratorMovesTheFocusIntoItsField)
+{
+    auto dialog = Open();
+    QTest::keyClick(dialog.get(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "ebUnknownArtist"));
+    QTest::keyClick(dialog.get(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "ebTextViewer"));
+}
+
+} // namespace
