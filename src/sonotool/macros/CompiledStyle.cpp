@@ -98,6 +98,7 @@ void TCompiledStyle::AppendText(std::string& out, const TMPEGAudio& record)
 
 void TCompiledStyle::AppendRunText(std::string& out, const TListMacroContext& context)
 {
+    const TMPEGAudio& record = CurrentRecord(context);
     for (const TSegment& segment : segments_) {
         switch (segment.Kind) {
         case TSegmentKind::Text:
@@ -108,7 +109,7 @@ void TCompiledStyle::AppendRunText(std::string& out, const TListMacroContext& co
             break;
         case TSegmentKind::Item:
             AppendRunForm(out, TextOf(segment), segment.Form, &lists_[static_cast<std::size_t>(segment.ListForm)],
-                          context, *definitions_, expansion_);
+                          record, context, *definitions_, expansion_);
             break;
         }
     }

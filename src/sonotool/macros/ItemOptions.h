@@ -3,6 +3,7 @@
 // the style so that no item allocates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,7 +48,9 @@ inline std::string_view TrimSpacesView(std::string_view text)
 // at both ends.
 inline std::string_view TrimValueView(std::string_view text)
 {
-    return TrimSpacesView(text.substr(0, text.find('\0')));
+    // A loop the compiler inlines: values are a few characters long.
+    const auto zero = std::find(text.begin(), text.end(), '\0');
+    return TrimSpacesView(text.substr(0, static_cast<std::size_t>(zero - text.begin())));
 }
 
 // The item's length field as a signed 32-bit integer (optional sign, decimal

@@ -168,11 +168,12 @@ void AppendListForm(std::string& out, const TListItemForm& form, const TListMacr
 }
 
 void AppendRunForm(std::string& out, std::string_view item, const TItemForm& form, const TListItemForm* listForm,
-                   const TListMacroContext& context, const TMacroDefinitions& definitions, TExpansion& expansion)
+                   const TMPEGAudio& record, const TListMacroContext& context, const TMacroDefinitions& definitions,
+                   TExpansion& expansion)
 {
     // The file-level value wins whenever it differs from the item as written.
     const std::size_t mark = out.size();
-    if (definitions.AppendForm(out, item, form, CurrentRecord(context), expansion)
+    if (definitions.AppendForm(out, item, form, record, expansion)
         && std::string_view(out).substr(mark) != item)
         return;
     out.resize(mark);
@@ -185,8 +186,9 @@ void AppendRunForm(std::string& out, std::string_view item, const TItemForm& for
 void AppendRunText(std::string& out, std::string_view style, const TListMacroContext& context,
                    const TMacroDefinitions& definitions, TExpansion& expansion)
 {
+    const TMPEGAudio& record = CurrentRecord(context);
     ScanStyle(out, style, [&](std::string_view item) {
-        AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, context, definitions, expansion);
+        AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, record, context, definitions, expansion);
     });
 }
 
@@ -212,6 +214,7 @@ std::string ExpandRunItem(std::string_view item, const TListMacroContext& contex
         return std::string(item);
     TExpansion expansion;
     std::string out;
-    AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, context, definitions, expansion);
+    AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, CurrentRecord(context), context, definitions,
+                  expansion);
     return out;
 }

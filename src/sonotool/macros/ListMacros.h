@@ -80,10 +80,11 @@ void AppendListForm(std::string& out, const TListItemForm& form, const TListMacr
                     TExpansion& expansion);
 
 // The run-context expansion of one item resolved at the file level: its
-// file-level value when that differs from the item as written, else the text
-// of listForm (worked out here when null).
+// file-level value for record (CurrentRecord(context)) when that differs from
+// the item as written, else the text of listForm (worked out here when null).
 void AppendRunForm(std::string& out, std::string_view item, const TItemForm& form, const TListItemForm* listForm,
-                   const TListMacroContext& context, const TMacroDefinitions& definitions, TExpansion& expansion);
+                   const TMPEGAudio& record, const TListMacroContext& context, const TMacroDefinitions& definitions,
+                   TExpansion& expansion);
 
 // The record that the run-context expansion reads for the context: the
 // current file, or a blank record.
