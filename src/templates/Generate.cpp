@@ -20,20 +20,6 @@ namespace {
 // The previous key before the first record: no real key equals it by accident.
 constexpr std::string_view NoKey = "   ";
 
-// Asks for a record's memory ahead of its use. After a sort the records are
-// visited in an order unrelated to where they lie in memory, and a record
-// spans several cache lines; fetching the next ones while the present one is
-// worked on hides most of the wait.
-void Prefetch(const TMPEGAudio& record)
-{
-    // The tag texts, the numbers and the start of the file name; the
-    // defaults, read for a record without tag.
-    const char* bytes = reinterpret_cast<const char*>(&record);
-    for (std::size_t offset = 0; offset < 256; offset += 64)
-        __builtin_prefetch(bytes + offset);
-    __builtin_prefetch(&record.DefaultArtist);
-}
-
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string AbsoluteForm(const std::string& name)
@@ -59,12 +45,6 @@ private:
     void SortFor(const TemplateRecord& tmplt);
     void ComputeGroupKeys(const TemplateRecord& tmplt);
     std::string_view Key(int i) const;
-    // Prefetches the record two places after index, when there is one.
-    void PrefetchAhead(int index) const
-    {
-        if (index + 2 < list_.Count())
-            Prefetch(list_.Items(index + 2));
-    }
     void BodyPass(const TemplateRecord& tmplt);
     void LookAhead(int j);
     void AppendStyle(const std::string& style);
@@ -261,7 +241,6 @@ void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
     keyEnds_.clear();
     keyEnds_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        PrefetchAhead(i);
         style.AppendText(keyText_, list_.Items(i));
         keyEnds_.push_back(keyText_.size());
     }
@@ -297,7 +276,6 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         ProcessMessages();
 
         TMPEGAudio& record = list_.Items(j);
-        PrefetchAhead(j);
         context_.CurrentFile = &record;
         if (showProgress) {
             converting_->SetPosition(j + 1);
@@ -343,7 +321,6 @@ void TGenerationRun::LookAhead(int j)
         const int next = j + context_.GroupFileCount;
         if (Key(next) != key)
             break;
-        PrefetchAhead(next);
         const TMPEGAudio& record = list_.Items(next);
         context_.GroupDuration += record.Data.Duration;
         context_.GroupLength += record.Data.FileSize;

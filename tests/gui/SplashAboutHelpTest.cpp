@@ -71,7 +71,8 @@ TEST(HelpText, ListsEveryItemOfTheRegistryEscaped)
 {
     TMacroDefinitions definitions;
     RegisterBuiltInMacros(definitions);
-    definitions.AddMacro("XQ", "Quote<&>", 5, 'L', 'N', "a \"user\" item", "User", mkComposite, nullptr, "%A%");
+    definitions.AddMacro({.ShortName = "XQ", .LongName = "Quote<&>", .Length = 5, .Description = "a \"user\" item",
+                          .Category = "User", .Kind = mkComposite, .Contents = "%A%"});
     const std::string html = BuildHelpHtml(definitions);
     for (const char* item : {"%FileName%", "%FN%", "%GroupDurationForm%", "%TemplateName%", "%ProgramVersion%"})
         EXPECT_NE(html.find(item), std::string::npos) << item;

@@ -211,7 +211,7 @@ TEST_F(MacroTest, ProgramVersionCanBeRebound)
     BindProgramVersion("Tracklore 10.0.1", defs);
     EXPECT_EQ(defs.ExpandText("%PV%", audio), "Tracklore 10.0.1");
     // A user macro of that name hides the item, but binding still reaches the built-in one.
-    defs.AddMacro("PV", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "mine");
+    defs.AddMacro({.ShortName = "PV", .Align = 'T', .Category = "Custom", .Kind = mkComposite, .Contents = "mine"});
     BindProgramVersion("Tracklore 4.23", defs);
     EXPECT_EQ(defs.ExpandText("%PV%|%ProgramVersion%", audio), "mine|Tracklore 4.23");
 }

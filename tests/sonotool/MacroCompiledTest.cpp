@@ -31,23 +31,31 @@ class CompiledStyleTest : public MacroTest, public ::testing::WithParamInterface
 protected:
     CompiledStyleTest()
     {
-        defs.AddMacro("AT", "ArtistTitle", 50, 'L', 'N', "", "Custom", mkComposite, {}, "%A,T% - %T,T%");
-        defs.AddMacro("SELF", "", 0, 'L', 'N', "", "Custom", mkComposite, {}, "a%SELF,L,1%b");
-        defs.AddMacro("PING", "", 10, 'L', 'N', "", "Custom", mkComposite, {}, "<%PONG,T%>");
-        defs.AddMacro("PONG", "", 10, 'L', 'N', "", "Custom", mkComposite, {}, "(%PING,T%)");
-        defs.AddMacro("GN", "", 6, 'R', 'U', "", "Custom", mkComposite, {}, "group %GN%");
-        defs.AddMacro("Q", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "%%Q%%");
-        defs.AddMacro("LISTED", "", 0, 'L', 'N', "", "Custom", mkComposite, {}, "[%N%|%FC,T%]");
-        defs.AddMacro("ODD", "", 12, 'l', 'x', "", "Custom", mkComposite, {}, "%T,T%");
-        defs.AddMacro("ECHO", "", 20, 'L', 'N', "", "Test", mkFile,
-                      [](const TMPEGAudio& r, std::string& v) { v.assign(r.Data.Album.View()); }, "");
+        defs.AddMacro({.ShortName = "AT", .LongName = "ArtistTitle", .Length = 50, .Category = "Custom",
+                       .Kind = mkComposite, .Contents = "%A,T% - %T,T%"});
+        defs.AddMacro({.ShortName = "SELF", .Category = "Custom", .Kind = mkComposite, .Contents = "a%SELF,L,1%b"});
+        defs.AddMacro({.ShortName = "PING", .Length = 10, .Category = "Custom", .Kind = mkComposite,
+                       .Contents = "<%PONG,T%>"});
+        defs.AddMacro({.ShortName = "PONG", .Length = 10, .Category = "Custom", .Kind = mkComposite,
+                       .Contents = "(%PING,T%)"});
+        defs.AddMacro({.ShortName = "GN", .Length = 6, .Align = 'R', .Capitalization = 'U', .Category = "Custom",
+                       .Kind = mkComposite, .Contents = "group %GN%"});
+        defs.AddMacro({.ShortName = "Q", .Align = 'T', .Category = "Custom", .Kind = mkComposite,
+                       .Contents = "%%Q%%"});
+        defs.AddMacro({.ShortName = "LISTED", .Category = "Custom", .Kind = mkComposite, .Contents = "[%N%|%FC,T%]"});
+        defs.AddMacro({.ShortName = "ODD", .Length = 12, .Align = 'l', .Capitalization = 'x', .Category = "Custom",
+                       .Kind = mkComposite, .Contents = "%T,T%"});
+        defs.AddMacro({.ShortName = "ECHO", .Length = 20, .Category = "Test",
+                       .Evaluator = [](const TMPEGAudio& r, std::string& v) { v.assign(r.Data.Album.View()); }});
         // A file item carrying a list item's name: the list value shows
         // through only where the file value equals the item as written.
-        defs.AddMacro("FC", "", 6, 'R', 'N', "", "Test", mkFile,
-                      [](const TMPEGAudio& r, std::string& v) { v.assign(r.Data.Album.View()); }, "");
-        defs.AddMacro("RAW", "", 8, 'R', 'C', "", "Test", mkFile,
-                      [](const TMPEGAudio&, std::string& v) { v.assign(std::string("  ab cd\0ef  ", 12)); }, "");
-        defs.AddMacro("NOEVAL", "", 3, 'R', 'N', "", "Test", mkFile, {}, "");
+        defs.AddMacro({.ShortName = "FC", .Length = 6, .Align = 'R', .Category = "Test",
+                       .Evaluator = [](const TMPEGAudio& r, std::string& v) { v.assign(r.Data.Album.View()); }});
+        defs.AddMacro({.ShortName = "RAW", .Length = 8, .Align = 'R', .Capitalization = 'C', .Category = "Test",
+                       .Evaluator = [](const TMPEGAudio&, std::string& v) {
+                           v.assign(std::string("  ab cd\0ef  ", 12));
+                       }});
+        defs.AddMacro({.ShortName = "NOEVAL", .Length = 3, .Align = 'R', .Category = "Test"});
 
         records.push_back(TaggedRecord("/music/Dancing Queen.mp3", "ABBA", "dancing queen (live)"));
         records.back().Data.Duration = 231;
@@ -169,6 +177,25 @@ TEST_F(MacroTest, ReboundDefinitionLeavesItsTextBehind)
     std::string out;
     TCompiledStyle::ForRecord("%T,T%", defs).AppendText(out, record);
     EXPECT_EQ(out, "rebound");
+}
+
+// Items of the clock are read anew at each expansion, never kept from the
+// compilation as the expander's own items are.
+TEST_F(MacroTest, SystemItemsAreEvaluatedAtEveryExpansion)
+{
+    int reads = 0;
+    defs.AddMacro({.ShortName = "TICK", .Length = 2, .Align = 'R', .Category = "System", .Kind = mkSystem,
+                   .Evaluator = [&reads](const TMPEGAudio&, std::string& v) { v = std::to_string(++reads); }});
+    const TMPEGAudio record = TaggedRecord("/music/x.mp3", "ABBA", "SOS");
+    TCompiledStyle forRecord = TCompiledStyle::ForRecord("%TICK%%NL,T%", defs);
+    TCompiledStyle forRun = TCompiledStyle::ForRun("[%TICK,T%]", defs);
+    TListMacroContext context;
+    context.CurrentFile = &record;
+    std::string out;
+    forRecord.AppendText(out, record);
+    forRun.AppendRunText(out, context);
+    forRecord.AppendText(out, record);
+    EXPECT_EQ(out, " 1\r\n[2] 3\r\n");
 }
 
 TEST_F(MacroTest, EmptyMeansAnEmptyStyleNotAnEmptyExpansion)

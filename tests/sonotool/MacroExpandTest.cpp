@@ -164,7 +164,8 @@ TEST_F(MacroTest, WidthBoundNeverCutsALongerValue)
 {
     // A composite value longer than the bound is still cut only by an
     // explicit smaller length, and never padded.
-    defs.AddMacro("BIG", "", 0, 'L', 'N', "", "Custom", mkComposite, {}, "%D,L,40000,x%%D,L,40000,y%");
+    defs.AddMacro({.ShortName = "BIG", .Category = "Custom", .Kind = mkComposite,
+                   .Contents = "%D,L,40000,x%%D,L,40000,y%"});
     EXPECT_EQ(defs.ExpandText("%BIG,T%", DancingQueen()).size(), 80000u);
     EXPECT_EQ(defs.ExpandText("%BIG,L,70000%", DancingQueen()).size(), 70000u);
     EXPECT_EQ(defs.ExpandText("%BIG,L,100000%", DancingQueen()).size(), 80000u);
@@ -175,22 +176,24 @@ TEST_F(MacroTest, MacroNamingItselfYieldsTheErrorText)
     const std::string error(RecursiveItemText);
     // The error text ignores the options of the item that names itself, so
     // its zero default length (and the length 1 here) cannot hide it ...
-    defs.AddMacro("SELF", "", 0, 'L', 'N', "", "Custom", mkComposite, {}, "a%SELF,L,1%b");
+    defs.AddMacro({.ShortName = "SELF", .Category = "Custom", .Kind = mkComposite, .Contents = "a%SELF,L,1%b"});
     EXPECT_EQ(defs.ExpandText("%SELF,T%", DancingQueen()), "a" + error + "b");
     // ... while the outer item fits its value as usual.
     EXPECT_EQ(defs.ExpandText("%SELF,L,4%", DancingQueen()), "a<<<");
-    defs.AddMacro("DIRECT", "", 0, 'L', 'N', "", "Custom", mkComposite, {}, "%DIRECT%");
+    defs.AddMacro({.ShortName = "DIRECT", .Category = "Custom", .Kind = mkComposite, .Contents = "%DIRECT%"});
     EXPECT_EQ(defs.ExpandText("%DIRECT,T%", DancingQueen()), error);
 
-    defs.AddMacro("PING", "", 10, 'L', 'N', "", "Custom", mkComposite, {}, "<%PONG,T%>");
-    defs.AddMacro("PONG", "", 10, 'L', 'N', "", "Custom", mkComposite, {}, "(%PING,T%)");
+    defs.AddMacro({.ShortName = "PING", .Length = 10, .Category = "Custom", .Kind = mkComposite,
+                   .Contents = "<%PONG,T%>"});
+    defs.AddMacro({.ShortName = "PONG", .Length = 10, .Category = "Custom", .Kind = mkComposite,
+                   .Contents = "(%PING,T%)"});
     EXPECT_EQ(defs.ExpandText("%PING,T%", DancingQueen()), "<(" + error + ")>");
 }
 
 TEST_F(MacroTest, SelfReferenceWithManyCopiesEndsQuickly)
 {
-    defs.AddMacro("FORK", "", 0, 'L', 'N', "", "Custom", mkComposite, {},
-                  "%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%");
+    defs.AddMacro({.ShortName = "FORK", .Category = "Custom", .Kind = mkComposite,
+                   .Contents = "%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%%FORK,T%"});
     EXPECT_EQ(defs.ExpandText("%FORK,T%", DancingQueen()).size(), 8 * RecursiveItemText.size());
 }
 
@@ -200,7 +203,8 @@ TEST_F(MacroTest, NestingDeeperThanTheBoundYieldsTheErrorText)
     for (int n = 1; n <= 20; ++n) {
         const std::string name = "C" + std::to_string(n);
         const std::string next = n < 20 ? "%C" + std::to_string(n + 1) + ",T%" : "end";
-        defs.AddMacro(name, "", 0, 'L', 'N', "", "Custom", mkComposite, {}, std::to_string(n) + ":" + next);
+        defs.AddMacro({.ShortName = name, .Category = "Custom", .Kind = mkComposite,
+                       .Contents = std::to_string(n) + ":" + next});
     }
     std::string expected;
     for (int n = 1; n <= MaxMacroNesting; ++n)
@@ -219,7 +223,8 @@ TEST_F(MacroTest, ExponentialCompositesStopAtTheExpansionBudget)
         std::string contents;
         for (int copy = 0; copy < 10; ++copy)
             contents += n < 9 ? "%M" + std::to_string(n + 1) + ",T%" : "x";
-        defs.AddMacro("M" + std::to_string(n), "", 0, 'L', 'N', "", "Custom", mkComposite, {}, contents);
+        defs.AddMacro({.ShortName = "M" + std::to_string(n), .Category = "Custom", .Kind = mkComposite,
+                       .Contents = contents});
     }
     const std::string result = defs.ExpandText("%M0,T%", DancingQueen());
     EXPECT_NE(result.find(RecursiveItemText), std::string::npos);
@@ -230,10 +235,11 @@ TEST_F(MacroTest, ExponentialCompositesStopAtTheExpansionBudget)
 
 TEST_F(MacroTest, ThrowingEvaluatorLeavesNoNestingBehind)
 {
-    defs.AddMacro("BOOM", "", 0, 'T', 'N', "", "Test", mkFile,
-                  [](const TMPEGAudio&, std::string&) { throw std::runtime_error("boom"); }, {});
-    defs.AddMacro("WRAP", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "%BOOM%");
-    defs.AddMacro("ONE", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "1");
+    defs.AddMacro({.ShortName = "BOOM", .Align = 'T', .Category = "Test",
+                   .Evaluator = [](const TMPEGAudio&, std::string&) { throw std::runtime_error("boom"); }});
+    defs.AddMacro({.ShortName = "WRAP", .Align = 'T', .Category = "Custom", .Kind = mkComposite,
+                   .Contents = "%BOOM%"});
+    defs.AddMacro({.ShortName = "ONE", .Align = 'T', .Category = "Custom", .Kind = mkComposite, .Contents = "1"});
     for (int i = 0; i < MaxMacroNesting + 1; ++i)
         EXPECT_THROW(defs.ExpandText("%WRAP%", DancingQueen()), std::runtime_error);
     EXPECT_EQ(defs.ExpandText("%ONE%", DancingQueen()), "1");
@@ -257,20 +263,36 @@ TEST_F(MacroTest, FindMacroMatchesEitherNameInAnyCase)
 TEST_F(MacroTest, LaterDefinitionHidesEarlierOne)
 {
     const int builtIn = defs.FindMacro("FileName");
-    const int user = defs.AddMacro("FN", "", 5, 'L', 'N', "", "Custom", mkComposite, {}, "user");
+    const int user = defs.AddMacro({.ShortName = "FN", .Length = 5, .Category = "Custom", .Kind = mkComposite,
+                                    .Contents = "user"});
     EXPECT_EQ(user, defs.Count() - 1);
     EXPECT_EQ(defs.FindMacro("fn"), user);
     EXPECT_EQ(defs.FindMacro("FileName"), builtIn);
     EXPECT_EQ(defs.ExpandText("%FN%|%FileName,T%", DancingQueen()), "user |" + Name);
 
     // A long name can hide another definition's short name.
-    const int longT = defs.AddMacro("XT", "t", 0, 'T', 'N', "", "Custom", mkComposite, {}, "long");
+    const int longT = defs.AddMacro({.ShortName = "XT", .LongName = "t", .Align = 'T', .Category = "Custom",
+                                     .Kind = mkComposite, .Contents = "long"});
     EXPECT_EQ(defs.FindMacro("T"), longT);
     EXPECT_NE(defs.FindMacro("Title"), longT);
 
     // Of two equal names the one added last wins.
-    const int second = defs.AddMacro("FN", "", 5, 'L', 'N', "", "Custom", mkComposite, {}, "again");
+    const int second = defs.AddMacro({.ShortName = "FN", .Length = 5, .Category = "Custom", .Kind = mkComposite,
+                                      .Contents = "again"});
     EXPECT_EQ(defs.FindMacro("FN"), second);
+}
+
+// A definition given as a view of the record also gets an evaluator of it,
+// for whoever asks the definition for its value.
+TEST_F(MacroTest, ViewDefinitionGetsAnEvaluator)
+{
+    const int index = defs.AddMacro({.ShortName = "VW", .Length = 6, .Align = 'R', .Category = "Test",
+                                     .View = [](const TMPEGAudio& a) { return a.Data.Title.View(); }});
+    ASSERT_TRUE(defs.Item(index).Evaluator);
+    std::string value = "old";
+    defs.Item(index).Evaluator(DancingQueen(), value);
+    EXPECT_EQ(value, "dancing queen (live)");
+    EXPECT_EQ(defs.ExpandText("%VW,L,7%|%VW,T,,,U%", DancingQueen()), "dancing|DANCING QUEEN (LIVE)");
 }
 
 TEST_F(MacroTest, ListItemsAreRegisteredButNotExpanded)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,13 +155,14 @@ TEST_F(RunTest, MissingCurrentFileIsABlankRecord)
 
 TEST_F(RunTest, UserMacroHidesListItem)
 {
-    defs.AddMacro("N", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "mine");
+    defs.AddMacro({.ShortName = "N", .Align = 'T', .Category = "Custom", .Kind = mkComposite, .Contents = "mine"});
     EXPECT_EQ(Run("%N%|%No,T%"), "mine|3");
 }
 
 TEST_F(RunTest, ListItemsInsideUserMacroStayAsWritten)
 {
-    defs.AddMacro("NT", "NumberTitle", 0, 'T', 'N', "", "Custom", mkComposite, {}, "%N%. %T,T%");
+    defs.AddMacro({.ShortName = "NT", .LongName = "NumberTitle", .Align = 'T', .Category = "Custom",
+                   .Kind = mkComposite, .Contents = "%N%. %T,T%"});
     EXPECT_EQ(Run("%NT%"), "%N%. SOS");
 }
 
@@ -168,7 +170,7 @@ TEST_F(RunTest, FileValueEqualToItemTextCountsAsUnknown)
 {
     // The contents expand to the item's own text, so the item reads as
     // unknown and gives its name.
-    defs.AddMacro("X", "", 0, 'T', 'N', "", "Custom", mkComposite, {}, "%%X%%");
+    defs.AddMacro({.ShortName = "X", .Align = 'T', .Category = "Custom", .Kind = mkComposite, .Contents = "%%X%%"});
     EXPECT_EQ(Run("%X%"), "X");
 }
 
@@ -186,6 +188,28 @@ TEST_F(RunTest, ExpandRunItemAndAppendRunText)
     AppendRunText(out, "%N,T%", context, defs);
     AppendRunText(out, "/%FC,T%", context, defs);
     EXPECT_EQ(out, "> 3/12345");
+}
+
+// The registry lists the list items the run-context expansion gives values
+// for: every one of them, by either name, and none else.
+TEST_F(RunTest, EveryRegisteredListItemHasARunValue)
+{
+    context.GroupDuration = 3725;
+    context.LengthSum = 5e6;
+    std::vector<std::string> registered;
+    for (int i = 0; i < defs.Count(); ++i) {
+        const TMacro& m = defs.Item(i);
+        if (m.Kind != mkList)
+            continue;
+        registered.push_back(m.LongName);
+        const std::string byShort = ExpandRunItem("%" + m.ShortName + ",T%", context, defs);
+        EXPECT_NE(byShort, m.ShortName) << m.ShortName << " gives its name: no value";
+        EXPECT_EQ(ExpandRunItem("%" + m.LongName + ",T%", context, defs), byShort) << m.LongName;
+    }
+    std::vector<std::string> listed;
+    for (const TListItem& item : ListItems())
+        listed.push_back(item.LongName);
+    EXPECT_EQ(registered, listed);
 }
 
 TEST_F(RunTest, UsesTheProgramRegistryByDefault)

@@ -17,9 +17,10 @@ const char* const KeyStyle = "%SortTestKey%";
 void RegisterKeyItem()
 {
     if (MacroDefinitions.FindMacro("SortTestKey") < 0)
-        MacroDefinitions.AddMacro("SortTestKey", "SortTestKey", 0, 'N', 'N', "", "", mkFile,
-                                  [](const TMPEGAudio& record, std::string& value) { value = record.Data.FileName.Str(); },
-                                  "");
+        MacroDefinitions.AddMacro({.ShortName = "SortTestKey", .LongName = "SortTestKey", .Align = 'N',
+                                   .Evaluator = [](const TMPEGAudio& record, std::string& value) {
+                                       value = record.Data.FileName.Str();
+                                   }});
 }
 
 // One record per key; each record's title tells it apart: "r0", "r1", ...

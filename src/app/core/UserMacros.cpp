@@ -17,11 +17,14 @@ int LoadUserMacros(const TBINIFile& settings, TMacroDefinitions& definitions)
             group = UserMacroDefaultGroup;
         // Align and Capitalization are taken as they stand: only the upper-case
         // option letters have an effect when the item is expanded.
-        definitions.AddMacro(std::move(shortName), settings.ReadString(section, "LongName", ""),
-                             settings.ReadInteger(section, "Length", 0), settings.ReadChar(section, "Align", 'L'),
-                             settings.ReadChar(section, "Capitalization", 'N'),
-                             settings.ReadString(section, "Description", ""), std::move(group), mkComposite, {},
-                             settings.ReadLongString(section, "Contents", ""));
+        definitions.AddMacro({.ShortName = std::move(shortName),
+                              .LongName = settings.ReadString(section, "LongName", ""),
+                              .Length = settings.ReadInteger(section, "Length", 0),
+                              .Align = settings.ReadChar(section, "Align", 'L'),
+                              .Capitalization = settings.ReadChar(section, "Capitalization", 'N'),
+                              .Description = settings.ReadString(section, "Description", ""),
+                              .Category = std::move(group), .Kind = mkComposite,
+                              .Contents = settings.ReadLongString(section, "Contents", "")});
     }
     return count;
 }

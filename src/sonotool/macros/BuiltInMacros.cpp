@@ -4,6 +4,7 @@
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/ItemOptions.h"
+#include "sonotool/macros/ListMacros.h"
 #include "text/Formatting.h"
 
 #include <array>
@@ -188,51 +189,6 @@ const TBuiltIn FileItems[] = {
     {"S", "Stereo", 6, 'L', "Stereo mode ('Stereo'/'Mono')",
      [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Mode == 3 ? "Mono" : "Stereo"); }},
 };
-
-struct TListItem {
-    const char* shortName;
-    const char* longName;
-    const char* category;
-    int length;
-    char align;
-    const char* description;
-};
-
-const TListItem ListItems[] = {
-    {"FPR", "FilePathRelative", "List data", 40, 'L', "MPEG audio file path relative to output document (without file name)"},
-    {"N", "No", "List data", 6, 'R', "Order No of file in list"},
-    {"FC", "FileCount", "List data", 6, 'R', "Total number of files in list"},
-    {"FCC", "FileCountComma", "List data", 7, 'R', "Total number of files in list, thousands comma separated"},
-    {"GN", "GroupNo", "Group Data", 6, 'R', "Order No of group"},
-    {"GFN", "GroupFileNo", "Group Data", 6, 'R', "Order No of file in group"},
-    {"GFC", "GroupFileCount", "Group Data", 6, 'R', "Total number of files in group"},
-    {"GFCC", "GroupFileCountComma", "Group Data", 7, 'R', "Total number of files in group, thousands comma separated"},
-    {"AC", "ArtistCount", "List data", 6, 'R', "Total number of artists in whole list"},
-    {"GC", "GroupCount", "List data", 6, 'R', "Total number of groups in whole list"},
-    {"GD", "GroupDuration", "Group Data", 8, 'R', "Total duration in seconds for group"},
-    {"GDC", "GroupDurationComma", "Group Data", 10, 'R', "Total duration in seconds for group, thousands comma separated"},
-    {"GDM", "GroupDurationMinutes", "Group Data", 7, 'R', "Total duration in minutes for group"},
-    {"GDMC", "GroupDurationMinutesComma", "Group Data", 9, 'R', "Total duration in minutes for group, thousands comma separated"},
-    {"GDF", "GroupDurationForm", "Group Data", 8, 'R', "Total duration for group, formated as HH:MM:SS"},
-    {"GL", "GroupLength", "Group Data", 12, 'R', "Total length in bytes for group"},
-    {"GLC", "GroupLengthComma", "Group Data", 15, 'R', "Total length in bytes for group, thousands comma separated"},
-    {"GLK", "GroupLengthKB", "Group Data", 9, 'R', "Total length in KB for group"},
-    {"GLKC", "GroupLengthKBComma", "Group Data", 11, 'R', "Total length in KB for group, thousands comma separated"},
-    {"GLM", "GroupLengthMB", "Group Data", 9, 'R', "Total length in MB for group"},
-    {"DS", "DurationSum", "List data", 8, 'R', "Total duration in seconds for whole list"},
-    {"DSC", "DurationSumComma", "List data", 10, 'R', "Total duration in seconds for whole list,thousands comma separated"},
-    {"DSM", "DurationSumMinutes", "List data", 7, 'R', "Total duration in minutes for whole list"},
-    {"DSMC", "DurationSumMinutesComma", "List data", 9, 'R', "Total duration in minutes for whole list, thousands comma separated"},
-    {"DSF", "DurationSumForm", "List data", 8, 'R', "Total duration for whole list formated as HH:MM:SS"},
-    {"LS", "LengthSum", "List data", 12, 'R', "Total length in bytes for all files in list"},
-    {"LSC", "LengthSumComma", "List data", 15, 'R', "Total length in bytes for all files in list, thousands comma separated"},
-    {"LKS", "LengthKBSum", "List data", 9, 'R', "Total length in KB for all files in list"},
-    {"LKSC", "LengthKBSumComma", "List data", 11, 'R', "Total length in KB for all files in list, thousands comma separated"},
-    {"LMS", "LengthMBSum", "List data", 9, 'R', "Total length in MB for all files in list"},
-    {"OD", "OutputDoc", "Output document", 40, 'L', "Output document file name"},
-    {"OP", "OutputPath", "Output document", 40, 'L', "Output document path (without filename)"},
-    {"TN", "TemplateName", "Output document", 40, 'L', "Template name"},
-};
 // clang-format on
 
 TMacroEvaluator TextEvaluator(std::string text)
@@ -245,42 +201,44 @@ TMacroEvaluator TextEvaluator(std::string text)
 void RegisterBuiltInMacros(TMacroDefinitions& definitions)
 {
     for (const TBuiltIn& item : FileItems) {
-        if (item.view) {
-            const int index = definitions.AddMacro(
-                item.shortName, item.longName, item.length, item.align, 'N', item.description, FileCategory, mkFile,
-                [view = item.view](const TMPEGAudio& a, std::string& v) { v.assign(view(a)); }, {});
-            definitions.SetView(index, item.view);
-        } else {
-            definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
-                                 FileCategory, mkFile, item.evaluate, {});
-        }
+        definitions.AddMacro({.ShortName = item.shortName, .LongName = item.longName, .Length = item.length,
+                              .Align = item.align, .Description = item.description, .Category = FileCategory,
+                              .Kind = mkFile, .Evaluator = item.evaluate, .View = item.view});
     }
 
-    definitions.AddMacro("PV", "ProgramVersion", static_cast<int>(LibraryVersionText.size()), 'L', 'N',
-                         "Program version number", "System", mkSystem,
-                         TextEvaluator(std::string(LibraryVersionText)), {});
+    definitions.AddMacro({.ShortName = "PV", .LongName = "ProgramVersion",
+                          .Length = static_cast<int>(LibraryVersionText.size()),
+                          .Description = "Program version number", .Category = "System", .Kind = mkSystem,
+                          .Evaluator = TextEvaluator(std::string(LibraryVersionText))});
     // The clock is read anew for every item.
-    definitions.AddMacro("CD", "CurrentDate", 10, 'R', 'N', "Current system date", "System", mkSystem,
-                         [](const TMPEGAudio&, std::string& v) { v.assign(DateToStr(Now())); }, {});
-    definitions.AddMacro("CT", "CurrentTime", 8, 'R', 'N', "Current system time", "System", mkSystem,
-                         [](const TMPEGAudio&, std::string& v) { v.assign(TimeToStr(Now())); }, {});
+    definitions.AddMacro({.ShortName = "CD", .LongName = "CurrentDate", .Length = 10, .Align = 'R',
+                          .Description = "Current system date", .Category = "System", .Kind = mkSystem,
+                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(DateToStr(Now())); }});
+    definitions.AddMacro({.ShortName = "CT", .LongName = "CurrentTime", .Length = 8, .Align = 'R',
+                          .Description = "Current system time", .Category = "System", .Kind = mkSystem,
+                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(TimeToStr(Now())); }});
 
-    definitions.AddMacro("NL", "NewLine", 2, 'L', 'N', "New line (CRLF)", "Special", mkSpecial, {}, {});
-    definitions.AddMacro("#", "SoftNewLine", 2, 'L', 'N', "Soft Newline, not used in output document", "Special",
-                         mkSpecial, {}, {});
-    definitions.AddMacro("TB", "Tab", 1, 'L', 'N', "Tabulator", "Special", mkSpecial, {}, {});
-    definitions.AddMacro("nnn", "nnn", 1, 'L', 'N', "Character ASCII code (enter decimal value)", "Special",
-                         mkSpecial, {}, {});
-    definitions.AddMacro("", "", 1, 'L', 'N', "Percent sign (%)", "Special", mkSpecial, {}, {});
+    const auto special = [&](const char* shortName, const char* longName, int length, const char* description) {
+        definitions.AddMacro({.ShortName = shortName, .LongName = longName, .Length = length,
+                              .Description = description, .Category = "Special", .Kind = mkSpecial});
+    };
+    special("NL", "NewLine", 2, "New line (CRLF)");
+    special("#", "SoftNewLine", 2, "Soft Newline, not used in output document");
+    special("TB", "Tab", 1, "Tabulator");
+    special("nnn", "nnn", 1, "Character ASCII code (enter decimal value)");
+    special("", "", 1, "Percent sign (%)");
 
-    definitions.AddMacro("FPN", "FilePathName", 80, 'L', 'N', "File path and name", FileCategory, mkComposite, {},
-                         "%FP,T%%FN,T%");
-    definitions.AddMacro("GAT", "GuessedArtistTitle", 80, 'L', 'N', "Artist and title guessed from TAG or file name",
-                         FileCategory, mkComposite, {}, "%GA,T% - %GT,T%");
+    definitions.AddMacro({.ShortName = "FPN", .LongName = "FilePathName", .Length = 80,
+                          .Description = "File path and name", .Category = FileCategory, .Kind = mkComposite,
+                          .Contents = "%FP,T%%FN,T%"});
+    definitions.AddMacro({.ShortName = "GAT", .LongName = "GuessedArtistTitle", .Length = 80,
+                          .Description = "Artist and title guessed from TAG or file name",
+                          .Category = FileCategory, .Kind = mkComposite, .Contents = "%GA,T% - %GT,T%"});
 
-    for (const TListItem& item : ListItems) {
-        definitions.AddMacro(item.shortName, item.longName, item.length, item.align, 'N', item.description,
-                             item.category, mkList, {}, {});
+    for (const TListItem& item : ListItems()) {
+        definitions.AddMacro({.ShortName = item.ShortName, .LongName = item.LongName, .Length = item.Length,
+                              .Align = item.Align, .Description = item.Description, .Category = item.Category,
+                              .Kind = mkList});
     }
 }
 

@@ -1,9 +1,9 @@
 // A style resolved once for many records. Scanning a style, looking up its
 // item names and reading their options cost more than most values do, and a
 // document repeats the same styles for thousands of records; a compiled style
-// does that work once and then only evaluates and fits the values. Its
-// expansions give exactly the text of the plain ones (ExpandText,
-// ExpandRunText) for the same registry.
+// keeps the resolved forms of its items (and the text of every item whose
+// value never changes) and then only evaluates and fits the values, through
+// the same functions as the plain expansions (ExpandText, ExpandRunText).
 //
 // A compiled style points into the registry it was made from: compile anew
 // whenever definitions may have been added or rebound (once per sort or per
@@ -42,20 +42,16 @@ public:
 private:
     enum class TSegmentKind : std::uint8_t {
         Text,      // fixed text: literal text, and every item whose value never changes
-        Value,     // a file or system definition: its evaluator, trimmed, shaped
-        Item,      // resolved the plain way at each expansion (composites, user macros)
+        Item,      // an item whose value varies: its file-level form
         ListValue, // a list- or group-level value of the run context
     };
     struct TSegment {
         TSegmentKind Kind = TSegmentKind::Text;
-        std::uint32_t Offset = 0; // Text: the text; Value, Item: the item as written
+        std::uint32_t Offset = 0; // Text: the text; Item: the item as written
         std::uint32_t Size = 0;
-        const TMacroEvaluator* Evaluator = nullptr; // Value
-        TMacroView View = nullptr;                  // Value, when the definition has one
-        TItemShape Shape;                           // Value
-        // Run-context expansion of a Value or Item segment: what the item
-        // gives when its file-level value equals the item as written (the
-        // position in lists_), or -1.
+        TItemForm Form;           // Item
+        // Run-context expansion: the item's list form (the position in
+        // lists_), or -1.
         int ListForm = -1;
     };
 
@@ -63,15 +59,11 @@ private:
     void AddText(std::string_view text);
     void AddItem(std::string_view item, bool run);
     std::string_view TextOf(const TSegment& segment) const { return {text_.data() + segment.Offset, segment.Size}; }
-    // Appends the segment's file-level value; false when the item has none of
-    // its own (an Item segment the registry leaves as written).
-    bool AppendFileValue(std::string& out, const TSegment& segment, const TMPEGAudio& record);
-    void AppendListForm(std::string& out, const TListItemForm& form, const TListMacroContext& context) const;
 
     const TMacroDefinitions* definitions_ = nullptr;
     std::vector<TSegment> segments_;
     std::vector<TListItemForm> lists_;
-    std::string text_;  // literal texts and items as written, referred to by offset
-    std::string value_; // one value at a time, reused
+    std::string text_;      // literal texts and items as written, referred to by offset
+    TExpansion expansion_;  // reused from record to record
     bool empty_ = true;
 };

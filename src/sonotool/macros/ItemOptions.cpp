@@ -22,29 +22,24 @@ int ParseItemLength(std::string_view field)
     return value;
 }
 
-namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-} // namespace
-
 void Capitalize(char* text, std::size_t length, char capitalization)
 {
     switch (capitalization) {
     case 'U':
-        std::transform(text, text + length, text, Upper);
+        std::transform(text, text + length, text, UpperChar);
         break;
     case 'L':
-        std::transform(text, text + length, text, Lower);
+        std::transform(text, text + length, text, LowerChar);
         break;
     case 'C':
         for (std::size_t i = 0; i < length; ++i) {
             if (i == 0 || WordDelimiters.find(text[i - 1]) != std::string_view::npos)
-                text[i] = Upper(text[i]);
+                text[i] = UpperChar(text[i]);
         }
         break;
     case 'F':
         if (length > 0)
-            text[0] = Upper(text[0]);
+            text[0] = UpperChar(text[0]);
         break;
     default:
         break;

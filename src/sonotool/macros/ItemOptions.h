@@ -3,12 +3,11 @@
 // the style so that no item allocates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
 // The first five comma-separated fields of an item's inner text, untrimmed;
 // missing fields are empty.
@@ -45,61 +44,25 @@ inline std::string_view TrimSpacesView(std::string_view text)
     return text;
 }
 
-// True when one of the eight bytes of word is zero.
-inline bool HasZeroByte(std::uint64_t word)
-{
-    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
-}
-inline bool HasZeroByte(std::uint32_t word)
-{
-    return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
-}
-
 // TrimValue as a view: cut at the first zero character, then blanks removed
 // at both ends.
 inline std::string_view TrimValueView(std::string_view text)
 {
-    // Values are short and seldom hold a zero byte: whole words are tested,
-    // the last one overlapping the one before, and only a word with a zero
-    // byte is searched byte by byte.
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    bool zero = false;
-    if (n >= 8) {
-        std::uint64_t word;
-        for (std::size_t i = 0; i + 8 <= n && !zero; i += 8) {
-            std::memcpy(&word, p + i, 8);
-            zero = HasZeroByte(word);
-        }
-        std::memcpy(&word, p + n - 8, 8);
-        zero = zero || HasZeroByte(word);
-    } else if (n >= 4) {
-        std::uint32_t first;
-        std::uint32_t last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        zero = HasZeroByte(first) || HasZeroByte(last);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            zero = zero || p[i] == '\0';
-    }
-    if (zero)
-        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(std::memchr(p, '\0', n)) - p));
-    return TrimSpacesView(text);
+    // A loop the compiler inlines: values are a few characters long.
+    const auto zero = std::find(text.begin(), text.end(), '\0');
+    return TrimSpacesView(text.substr(0, static_cast<std::size_t>(zero - text.begin())));
 }
 
 // The item's length field as a signed 32-bit integer (optional sign, decimal
 // digits); -1 when empty or not such an integer.
 int ParseItemLength(std::string_view field);
 
+// One character in upper or lower case; only a-z and A-Z change.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The first character of a field in upper case, or 0 for an empty field.
-inline char FirstUpper(std::string_view field)
-{
-    if (field.empty())
-        return 0;
-    const char c = field.front();
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+inline char FirstUpper(std::string_view field) { return field.empty() ? char(0) : UpperChar(field.front()); }
 
 inline bool IsAlignLetter(char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'T'; }
 inline bool IsCapsLetter(char c) { return c == 'N' || c == 'U' || c == 'L' || c == 'C' || c == 'F'; }
@@ -148,26 +111,3 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
 
 // value := n in decimal digits (a minus sign when negative, no grouping).
 void AssignDecimal(std::string& value, long long n);
-
-// Runs fill(buffer) on a buffer reused from call to call and returns a copy of
-// exact size, so that an expansion costs one allocation however its result
-// grows. A nested call (fill expanding again) gets a fresh buffer.
-template <class Fill>
-std::string ExpandIntoString(Fill&& fill)
-{
-    thread_local std::string buffer;
-    thread_local bool busy = false;
-    if (busy) {
-        std::string out;
-        fill(out);
-        return out;
-    }
-    struct TRelease {
-        bool& flag;
-        ~TRelease() { flag = false; }
-    } release{busy};
-    busy = true;
-    buffer.clear();
-    std::forward<Fill>(fill)(buffer);
-    return buffer;
-}

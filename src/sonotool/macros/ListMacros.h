@@ -7,6 +7,7 @@
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,28 +32,60 @@ struct TListMacroContext {
     std::string TemplateName;
 };
 
+// One list- or group-level item: what the registry holds of it (and the
+// item picker and the help show), and how its value is made.
+struct TListItem {
+    using TAssign = void (*)(std::string& value, const TListMacroContext& context);
+    const char* ShortName;
+    const char* LongName;
+    const char* Category;
+    int Length;
+    char Align;
+    const char* Description;
+    TAssign Assign;          // value := the item's value for the context
+    int DocumentLength = 0;  // default length in documents when it differs from Length
+
+    int LengthInDocuments() const { return DocumentLength != 0 ? DocumentLength : Length; }
+};
+// Every list- and group-level item, in the order the registry lists them.
+std::span<const TListItem> ListItems();
+
 // The style with every item replaced: file-level items as ExpandText gives
 // them for CurrentFile, list- and group-level items from the context, and any
 // other unknown item by its name as written (no capitalisation). An unclosed
 // item ends the result with NoEndOfItemText.
 std::string ExpandRunText(std::string_view style, const TListMacroContext& context,
                           const TMacroDefinitions& definitions = MacroDefinitions);
-// The same, appended to out (lets a caller reuse one buffer for many records).
+// The same, appended to out.
 void AppendRunText(std::string& out, std::string_view style, const TListMacroContext& context,
                    const TMacroDefinitions& definitions = MacroDefinitions);
+void AppendRunText(std::string& out, std::string_view style, const TListMacroContext& context,
+                   const TMacroDefinitions& definitions, TExpansion& expansion);
 // The value of one item, given with both delimiters.
 std::string ExpandRunItem(std::string_view item, const TListMacroContext& context,
                           const TMacroDefinitions& definitions = MacroDefinitions);
 
 // How the run-context expansion gives an item (with both delimiters) that the
-// file-level expansion leaves as written, worked out once for compiled
-// styles: a list- or group-level value (Value >= 0) fitted by Shape, or else
-// a fixed Text (a name that stands for itself).
+// file-level expansion leaves as written: a list- or group-level value
+// (Item) fitted by Shape, or else a fixed Text (a name that stands for
+// itself).
 struct TListItemForm {
-    int Value = -1;
+    const TListItem* Item = nullptr;
     TItemShape Shape;
     std::string Text;
 };
 TListItemForm ListItemForm(std::string_view item);
-// Appends the fitted value of a form with Value >= 0 for the context.
-void AppendListValue(std::string& out, const TListItemForm& form, const TListMacroContext& context);
+// Appends the form's text for the context.
+void AppendListForm(std::string& out, const TListItemForm& form, const TListMacroContext& context,
+                    TExpansion& expansion);
+
+// The run-context expansion of one item resolved at the file level: its
+// file-level value for record (CurrentRecord(context)) when that differs from
+// the item as written, else the text of listForm (worked out here when null).
+void AppendRunForm(std::string& out, std::string_view item, const TItemForm& form, const TListItemForm* listForm,
+                   const TMPEGAudio& record, const TListMacroContext& context, const TMacroDefinitions& definitions,
+                   TExpansion& expansion);
+
+// The record that the run-context expansion reads for the context: the
+// current file, or a blank record.
+const TMPEGAudio& CurrentRecord(const TListMacroContext& context);

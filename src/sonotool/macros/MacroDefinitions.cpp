@@ -4,31 +4,14 @@
 #include "text/TextHelpers.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <functional>
 
 TMacroDefinitions MacroDefinitions;
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// What an expansion in progress needs to know about itself: which composite
-// items are open (to stop a macro that names itself), how many composites the
-// current top-level item has expanded, and one value buffer per nesting
-// level, reused from item to item so that expanding does not allocate.
-struct TExpansionState {
-    int depth = 0;
-    int composites = 0;
-    std::array<int, MaxMacroNesting> open{};
-    std::array<std::string, MaxMacroNesting + 1> values;
-};
-
-TExpansionState& State()
-{
-    thread_local TExpansionState state;
-    return state;
-}
+using TSource = TItemForm::TSource;
 
 // The character item: the name read as a decimal integer modulo 256; a name
 // that is no valid 32-bit integer (a point in it, too many digits) and the
@@ -43,51 +26,45 @@ char CharacterItem(std::string_view name)
     return code == 0 ? char(1) : static_cast<char>(static_cast<unsigned char>(code));
 }
 
-// The items the expander recognises by name before it asks the registry.
-enum class TOwnItem { None, Character, NewLine, SoftNewLine, Tab };
-
-TOwnItem OwnItemOf(std::string_view name)
+// The items the expander recognises by name before it asks the registry;
+// Unknown for any other name.
+TSource OwnItemOf(std::string_view name)
 {
     const TNoCaseEqual same;
     switch (name.size()) {
     case 1:
         if (name[0] == '#')
-            return TOwnItem::SoftNewLine;
+            return TSource::SoftNewLine;
         break;
     case 2:
         if (same(name, "NL"))
-            return TOwnItem::NewLine;
+            return TSource::NewLine;
         if (same(name, "TB"))
-            return TOwnItem::Tab;
+            return TSource::Tab;
         break;
     case 3:
         if (same(name, "TAB"))
-            return TOwnItem::Tab;
+            return TSource::Tab;
         break;
     case 7:
         if (same(name, "NEWLINE"))
-            return TOwnItem::NewLine;
+            return TSource::NewLine;
         break;
     case 11:
         if (same(name, "SOFTNEWLINE"))
-            return TOwnItem::SoftNewLine;
+            return TSource::SoftNewLine;
         break;
     default:
         break;
     }
     const char first = name.front();
     if (((first >= '0' && first <= '9') || first == '.') && IsNumberText(name))
-        return TOwnItem::Character;
-    return TOwnItem::None;
+        return TSource::Character;
+    return TSource::Unknown;
 }
 
-void TrimValueInPlace(std::string& value)
-{
-    const std::string_view trimmed = TrimValueView(value);
-    const std::size_t start = static_cast<std::size_t>(trimmed.data() - value.data());
-    value.erase(start + trimmed.size());
-    value.erase(0, start);
-}
+// A placeholder stands for its name in upper case and a note.
+constexpr std::string_view PlaceholderNote = "is NoExec Item!";
 
 } // namespace
 
@@ -96,7 +73,7 @@ std::size_t TNoCaseHash::operator()(std::string_view text) const
     // FNV-1a over the upper-case bytes.
     std::size_t hash = 14695981039346656037ull;
     for (char c : text) {
-        hash ^= static_cast<unsigned char>(Upper(c));
+        hash ^= static_cast<unsigned char>(UpperChar(c));
         hash *= 1099511628211ull;
     }
     return hash;
@@ -107,69 +84,27 @@ bool TNoCaseEqual::operator()(std::string_view a, std::string_view b) const
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i]))
+        if (UpperChar(a[i]) != UpperChar(b[i]))
             return false;
     }
     return true;
 }
 
-int TMacroDefinitions::AddMacro(std::string shortName, std::string longName, std::int32_t length,
-                                char align, char capitalization, std::string description,
-                                std::string category, TMacroKind kind, TMacroEvaluator evaluator,
-                                std::string contents)
+int TMacroDefinitions::AddMacro(TMacro macro)
 {
     const int index = Count();
-    // Later definitions take over a name, so the index always points at the
-    // last definition that carries it.
-    IndexName(shortName, index);
-    IndexName(longName, index);
-    macros_.push_back(TMacro{std::move(shortName), std::move(longName), length, align, capitalization,
-                             std::move(description), std::move(category), kind, std::move(evaluator),
-                             std::move(contents)});
+    if (!macro.Evaluator && macro.View)
+        macro.Evaluator = [view = macro.View](const TMPEGAudio& a, std::string& v) { v.assign(view(a)); };
+    index_.insert_or_assign(macro.ShortName, index);
+    index_.insert_or_assign(macro.LongName, index);
+    macros_.push_back(std::move(macro));
     return index;
-}
-
-void TMacroDefinitions::IndexName(std::string_view name, int index)
-{
-    if ((usedSlots_ + 1) * 2 > slots_.size()) {
-        std::vector<TIndexSlot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), TIndexSlot{});
-        usedSlots_ = 0;
-        for (TIndexSlot& slot : old) {
-            if (slot.Index >= 0)
-                IndexName(slot.Key, slot.Index);
-        }
-    }
-    const std::size_t hash = TNoCaseHash()(name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        TIndexSlot& slot = slots_[i];
-        if (slot.Index < 0) {
-            slot = TIndexSlot{UpperCase(name), hash, index};
-            ++usedSlots_;
-            return;
-        }
-        if (slot.Hash == hash && slot.Key == UpperCase(name)) {
-            slot.Index = index;
-            return;
-        }
-    }
 }
 
 int TMacroDefinitions::FindMacro(std::string_view name) const
 {
-    if (slots_.empty())
-        return -1;
-    const std::size_t hash = TNoCaseHash()(name);
-    const std::size_t mask = slots_.size() - 1;
-    const TNoCaseEqual same;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const TIndexSlot& slot = slots_[i];
-        if (slot.Index < 0)
-            return -1;
-        if (slot.Hash == hash && same(slot.Key, name))
-            return slot.Index;
-    }
+    const auto found = index_.find(name);
+    return found == index_.end() ? -1 : found->second;
 }
 
 void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_t length)
@@ -180,131 +115,176 @@ void TMacroDefinitions::Rebind(int index, TMacroEvaluator evaluator, std::int32_
     macro.Length = length;
 }
 
-void TMacroDefinitions::SetView(int index, TMacroView view)
-{
-    macros_.at(static_cast<std::size_t>(index)).View = view;
-}
-
 std::string TMacroDefinitions::ExpandText(std::string_view style, const TMPEGAudio& record) const
 {
-    return ExpandIntoString([&](std::string& out) { AppendText(out, style, record); });
+    TExpansion expansion;
+    std::string out;
+    AppendText(out, style, record, expansion);
+    return out;
 }
 
 std::string TMacroDefinitions::ExpandItem(std::string_view item, const TMPEGAudio& record) const
 {
+    TExpansion expansion;
     std::string out;
-    if (!AppendItem(out, item, record))
+    if (!AppendForm(out, item, ResolveItem(item), record, expansion))
         out.assign(item);
     return out;
 }
 
-void TMacroDefinitions::AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const
+void TMacroDefinitions::AppendText(std::string& out, std::string_view style, const TMPEGAudio& record,
+                                   TExpansion& expansion) const
 {
     ScanStyle(out, style, [&](std::string_view item) {
-        if (!AppendItem(out, item, record))
+        if (!AppendForm(out, item, ResolveItem(item), record, expansion))
             out.append(item);
     });
 }
 
-bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, const TMPEGAudio& record) const
+TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
 {
+    TItemForm form;
     if (item.size() < 2)
-        return false;
-    TExpansionState& state = State();
-    if (state.depth == 0)
-        state.composites = 0;
-    std::string& value = state.values[static_cast<std::size_t>(state.depth)];
-    value.clear();
-
+        return form;
     const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
     const std::string_view name = TrimValueView(fields.Field[0]);
+    form.NameStart = static_cast<std::uint32_t>(name.data() - item.data());
+    form.NameSize = static_cast<std::uint32_t>(name.size());
     if (name.empty()) {
-        out.push_back(ItemDelimiter);
-        return true;
+        form.Source = TSource::Percent;
+        return form;
     }
 
     // Defaults of the items the expander knows by itself.
     int defaultLength = 1;
     char defaultAlign = 'L';
     char defaultCaps = 'N';
-    switch (OwnItemOf(name)) {
-    case TOwnItem::Character:
-        value.push_back(CharacterItem(name));
-        break;
-    case TOwnItem::NewLine:
-        value.assign("\r\n");
+    form.Source = OwnItemOf(name);
+    switch (form.Source) {
+    case TSource::NewLine:
         defaultLength = 2;
         break;
-    case TOwnItem::SoftNewLine:
+    case TSource::SoftNewLine:
         defaultLength = 0;
         break;
-    case TOwnItem::Tab:
-        value.push_back('\t');
-        break;
-    case TOwnItem::None: {
-        const int index = FindMacro(name);
-        if (index < 0)
-            return false;
-        const TMacro& macro = macros_[static_cast<std::size_t>(index)];
-        defaultLength = macro.Length;
-        defaultAlign = macro.Align;
-        defaultCaps = macro.Capitalization;
+    case TSource::Unknown: {
+        form.Index = FindMacro(name);
+        if (form.Index < 0)
+            return form;
+        const TMacro& macro = macros_[static_cast<std::size_t>(form.Index)];
         switch (macro.Kind) {
         case mkFile:
         case mkSystem:
-            if (macro.Evaluator)
-                macro.Evaluator(record, value);
-            TrimValueInPlace(value);
+            form.Source = TSource::Definition;
             break;
-        case mkComposite: {
-            const auto openEnd = state.open.begin() + state.depth;
-            if (state.depth >= MaxMacroNesting || state.composites >= MaxCompositeExpansions
-                || std::find(state.open.begin(), openEnd, index) != openEnd) {
-                // Left without options, so that a zero default length cannot hide it.
-                out.append(RecursiveItemText);
-                return true;
-            }
-            ++state.composites;
-            state.open[static_cast<std::size_t>(state.depth)] = index;
-            // Closed again even when an evaluator inside throws.
-            struct TLevel {
-                int& depth;
-                explicit TLevel(int& d) : depth(++d) {}
-                ~TLevel() { --depth; }
-            } level(state.depth);
-            AppendText(value, macro.Contents, record);
+        case mkComposite:
+            form.Source = TSource::Composite;
             break;
-        }
         case mkSpecial:
             // Only placeholders such as "nnn" get here; the special names
-            // above are handled before the registry is asked.
-            value.assign(UpperCase(name));
-            value.append("is NoExec Item!");
-            defaultLength = static_cast<int>(value.size());
+            // above are recognised before the registry is asked.
+            form.Source = TSource::Placeholder;
             break;
         default:
-            return false;
+            form.Index = -1;
+            return form;
         }
+        defaultLength = form.Source == TSource::Placeholder
+            ? static_cast<int>(name.size() + PlaceholderNote.size())
+            : macro.Length;
+        defaultAlign = macro.Align;
+        defaultCaps = macro.Capitalization;
+        break;
+    }
+    default:
+        break;
+    }
+    form.Shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView);
+    return form;
+}
+
+bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, const TItemForm& form,
+                                   const TMPEGAudio& record, TExpansion& expansion) const
+{
+    if (expansion.Depth == 0)
+        expansion.Composites = 0;
+    std::string& value = expansion.Values[static_cast<std::size_t>(expansion.Depth)];
+    value.clear();
+    const std::string_view name = item.substr(form.NameStart, form.NameSize);
+
+    // The value as a view into the record, a fixed text or value.
+    std::string_view text;
+    switch (form.Source) {
+    case TSource::Unknown:
+        return false;
+    case TSource::Percent:
+        out.push_back(ItemDelimiter);
+        return true;
+    case TSource::Character:
+        value.push_back(CharacterItem(name));
+        text = value;
+        break;
+    case TSource::NewLine:
+        text = "\r\n";
+        break;
+    case TSource::SoftNewLine:
+        break;
+    case TSource::Tab:
+        text = "\t";
+        break;
+    case TSource::Placeholder:
+        value.assign(UpperCase(name));
+        value.append(PlaceholderNote);
+        text = value;
+        break;
+    case TSource::Definition: {
+        const TMacro& macro = macros_[static_cast<std::size_t>(form.Index)];
+        if (macro.View) {
+            text = TrimValueView(macro.View(record));
+        } else {
+            if (macro.Evaluator)
+                macro.Evaluator(record, value);
+            text = TrimValueView(value);
+        }
+        break;
+    }
+    case TSource::Composite: {
+        TExpansion& e = expansion;
+        const auto openEnd = e.Open.begin() + e.Depth;
+        if (e.Depth >= MaxMacroNesting || e.Composites >= MaxCompositeExpansions
+            || std::find(e.Open.begin(), openEnd, form.Index) != openEnd) {
+            // Left without options, so that a zero default length cannot hide it.
+            out.append(RecursiveItemText);
+            return true;
+        }
+        ++e.Composites;
+        e.Open[static_cast<std::size_t>(e.Depth)] = form.Index;
+        // Closed again even when an evaluator inside throws.
+        struct TLevel {
+            int& depth;
+            explicit TLevel(int& d) : depth(++d) {}
+            ~TLevel() { --depth; }
+        } level(e.Depth);
+        AppendText(value, macros_[static_cast<std::size_t>(form.Index)].Contents, record, e);
+        text = value;
         break;
     }
     }
 
-    const TItemShape shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView);
-    if (shape.Caps != 'N')
-        Capitalize(value.data(), value.size(), shape.Caps);
-    AppendFitted(out, value, shape.Length, shape.Align, shape.Pad);
+    if (form.Shape.Caps != 'N') {
+        // Capitalised in value, in place when the text lies there already.
+        const bool inValue = !text.empty() && std::less_equal<>()(value.data(), text.data())
+            && std::less_equal<>()(text.data() + text.size(), value.data() + value.size());
+        if (inValue) {
+            Capitalize(value.data() + (text.data() - value.data()), text.size(), form.Shape.Caps);
+        } else {
+            value.assign(text);
+            Capitalize(value.data(), value.size(), form.Shape.Caps);
+            text = value;
+        }
+    }
+    AppendFitted(out, text, form.Shape.Length, form.Shape.Align, form.Shape.Pad);
     return true;
-}
-
-int TMacroDefinitions::ItemDefinition(std::string_view item) const
-{
-    if (item.size() < 2)
-        return -1;
-    const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
-    const std::string_view name = TrimValueView(fields.Field[0]);
-    if (name.empty() || OwnItemOf(name) != TOwnItem::None)
-        return -1;
-    return FindMacro(name);
 }
 
 bool CheckItemSyntax(std::string_view style)

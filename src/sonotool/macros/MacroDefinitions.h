@@ -7,11 +7,15 @@
 // replaces every item of a style by the value of one audio record.
 #pragma once
 
+#include "sonotool/macros/ItemOptions.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TMPEGAudio;
@@ -29,22 +33,25 @@ inline constexpr TMacroKind mkComposite = 4; // expansion of Contents
 // items ignore the record.
 using TMacroEvaluator = std::function<void(const TMPEGAudio& record, std::string& value)>;
 // The value of an item that is a text the record holds (or a fixed text), as
-// a view without a copy: what the item's Evaluator assigns. Expansions made
-// for many records take it when present.
+// a view without a copy. The expansion takes it in place of the Evaluator.
 using TMacroView = std::string_view (*)(const TMPEGAudio& record);
 
+// One definition of the registry, given to AddMacro with named fields (each
+// member has an initialiser, so that any may be left out):
+//   defs.AddMacro({.ShortName = "AT", .LongName = "ArtistTitle", .Length = 50,
+//                  .Category = "Custom", .Kind = mkComposite, .Contents = "%A,T% - %T,T%"});
 struct TMacro {
-    std::string ShortName;
-    std::string LongName;
+    std::string ShortName{};
+    std::string LongName{};
     std::int32_t Length = 0;
     char Align = 'L';
     char Capitalization = 'N';
-    std::string Description;
-    std::string Category;
+    std::string Description{};
+    std::string Category{};
     TMacroKind Kind = mkFile;
-    TMacroEvaluator Evaluator;
-    std::string Contents;
-    TMacroView View = nullptr;
+    TMacroEvaluator Evaluator{}; // mkFile, mkSystem; made from View when only that is given
+    std::string Contents{};      // mkComposite
+    TMacroView View = nullptr;   // mkFile, mkSystem
 };
 
 // Text that ends an expansion at an item without closing delimiter.
@@ -75,6 +82,44 @@ struct TNoCaseEqual {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
+// What one item (given with both delimiters) stands for at the file level,
+// worked out from its text and the registry. Expanding an item is resolving
+// it and appending its form; a compiled style keeps the forms of its items.
+struct TItemForm {
+    enum class TSource : std::uint8_t {
+        Unknown,     // no file-level value: no definition, or a list-level one
+        Percent,     // the empty name: one item delimiter, never fitted
+        Character,   // a decimal code
+        NewLine,
+        SoftNewLine,
+        Tab,
+        Placeholder, // a special definition with no value of its own ("nnn")
+        Definition,  // a file or system definition: its view or evaluator
+        Composite,   // a composite definition: its contents expanded
+    };
+    TSource Source = TSource::Unknown;
+    int Index = -1;               // Definition, Composite: the definition's position
+    TItemShape Shape;             // all but Unknown and Percent
+    std::uint32_t NameStart = 0;  // the trimmed name, as offset and size in the item
+    std::uint32_t NameSize = 0;
+
+    // True when the value depends on the record (or the clock): every other
+    // form gives one text for good.
+    bool Varies() const { return Source == TSource::Definition || Source == TSource::Composite; }
+};
+
+// An expansion in progress: which composite items are open (to stop one that
+// names itself), how many composites the current top-level item has
+// expanded, and one value buffer per nesting level. One state serves any
+// number of expansions one after another, reusing its buffers.
+struct TExpansion {
+    int Depth = 0;
+    int Composites = 0;
+    std::array<int, MaxMacroNesting> Open{};
+    std::array<std::string, MaxMacroNesting + 1> Values;
+    std::string ListValue; // the run-context value of a list-level item
+};
+
 class TMacroDefinitions {
 public:
     static constexpr char ItemDelimiter = '%';
@@ -83,10 +128,11 @@ public:
     TMacroDefinitions(const TMacroDefinitions&) = delete;
     TMacroDefinitions& operator=(const TMacroDefinitions&) = delete;
 
-    // Appends a definition and returns its position (from 0).
-    int AddMacro(std::string shortName, std::string longName, std::int32_t length, char align,
-                 char capitalization, std::string description, std::string category,
-                 TMacroKind kind, TMacroEvaluator evaluator, std::string contents);
+    // Appends a definition and returns its position (from 0). Later
+    // definitions take over a name.
+    int AddMacro(TMacro macro);
+    // The definitions in the order they were added: the order in which the
+    // item picker and the help list them.
     int Count() const { return static_cast<int>(macros_.size()); }
     const TMacro& Item(int index) const { return macros_.at(static_cast<std::size_t>(index)); }
     // Position of the last definition whose short or long name equals the name
@@ -95,8 +141,6 @@ public:
     // Replaces the evaluator and default length of a definition (the main
     // window binds ProgramVersion this way at start-up).
     void Rebind(int index, TMacroEvaluator evaluator, std::int32_t length);
-    // Gives a file definition the view form of its evaluator.
-    void SetView(int index, TMacroView view);
 
     // The style with every item replaced by its value for the record; unknown
     // and list-level items stay as written; an unclosed item ends the result
@@ -104,34 +148,23 @@ public:
     std::string ExpandText(std::string_view style, const TMPEGAudio& record) const;
     // The value of one item, given with both delimiters.
     std::string ExpandItem(std::string_view item, const TMPEGAudio& record) const;
+    // ExpandText appended to out, with the buffers of expansion.
+    void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record,
+                    TExpansion& expansion) const;
 
-    // Building blocks of the expansions. AppendItem appends the value of one
-    // item (with both delimiters) to out and returns true, or returns false and
-    // appends nothing when the item is unknown to the file-level expansion (no
-    // definition, or a list-level one).
-    bool AppendItem(std::string& out, std::string_view item, const TMPEGAudio& record) const;
-    void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record) const;
-    // The position of the definition that gives an item (with both
-    // delimiters) its value; -1 when the expander gives the value itself (the
-    // percent-sign, character, new-line, soft new-line and tab items) or no
-    // definition carries the name.
-    int ItemDefinition(std::string_view item) const;
+    // Expanding one item (with both delimiters) takes two steps: ResolveItem
+    // works out what it stands for (once, for a compiled style), AppendForm
+    // appends its value for a record.
+    TItemForm ResolveItem(std::string_view item) const;
+    // Appends the value of the resolved item and returns true, or returns
+    // false and appends nothing for an Unknown form.
+    bool AppendForm(std::string& out, std::string_view item, const TItemForm& form, const TMPEGAudio& record,
+                    TExpansion& expansion) const;
 
 private:
-    // Name index: open addressing over a power-of-two table, keyed by the
-    // upper-case name, holding the position of the last definition that
-    // carries the name. Every item of every record asks it, so it avoids the
-    // division and the node hops of a general hash map.
-    struct TIndexSlot {
-        std::string Key; // upper case
-        std::size_t Hash = 0;
-        int Index = -1;  // -1: free slot
-    };
-    void IndexName(std::string_view name, int index);
-
     std::vector<TMacro> macros_;
-    std::vector<TIndexSlot> slots_;
-    std::size_t usedSlots_ = 0;
+    // Name (any case) -> position of the last definition that carries it.
+    std::unordered_map<std::string, int, TNoCaseHash, TNoCaseEqual> index_;
 };
 
 // The one registry of the program.
