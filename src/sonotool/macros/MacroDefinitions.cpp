@@ -185,6 +185,24 @@ void TMacroDefinitions::SetView(int index, TMacroView view)
     macros_.at(static_cast<std::size_t>(index)).View = view;
 }
 
+void TMacroDefinitions::SetPad(int index, char pad)
+{
+    macros_.at(static_cast<std::size_t>(index)).Pad = pad;
+}
+
+void TMacroDefinitions::RemoveFrom(int count)
+{
+    if (count < 0 || count >= Count())
+        return;
+    macros_.resize(static_cast<std::size_t>(count));
+    slots_.clear();
+    usedSlots_ = 0;
+    for (int i = 0; i < count; ++i) {
+        IndexName(macros_[static_cast<std::size_t>(i)].ShortName, i);
+        IndexName(macros_[static_cast<std::size_t>(i)].LongName, i);
+    }
+}
+
 std::string TMacroDefinitions::ExpandText(std::string_view style, const TMPEGAudio& record) const
 {
     return ExpandIntoString([&](std::string& out) { AppendText(out, style, record); });
@@ -227,6 +245,7 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     int defaultLength = 1;
     char defaultAlign = 'L';
     char defaultCaps = 'N';
+    char defaultPad = ' ';
     switch (OwnItemOf(name)) {
     case TOwnItem::Character:
         value.push_back(CharacterItem(name));
@@ -249,6 +268,7 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
         defaultLength = macro.Length;
         defaultAlign = macro.Align;
         defaultCaps = macro.Capitalization;
+        defaultPad = macro.Pad;
         switch (macro.Kind) {
         case mkFile:
         case mkSystem:
@@ -289,7 +309,7 @@ bool TMacroDefinitions::AppendItem(std::string& out, std::string_view item, cons
     }
     }
 
-    const TItemShape shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView);
+    const TItemShape shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView, defaultPad);
     if (shape.Caps != 'N')
         Capitalize(value.data(), value.size(), shape.Caps);
     AppendFitted(out, value, shape.Length, shape.Align, shape.Pad);

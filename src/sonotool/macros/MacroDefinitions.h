@@ -45,6 +45,8 @@ struct TMacro {
     TMacroEvaluator Evaluator;
     std::string Contents;
     TMacroView View = nullptr;
+    // Pad character of an item that gives none (user macros may set one).
+    char Pad = ' ';
 };
 
 // Text that ends an expansion at an item without closing delimiter.
@@ -97,6 +99,11 @@ public:
     void Rebind(int index, TMacroEvaluator evaluator, std::int32_t length);
     // Gives a file definition the view form of its evaluator.
     void SetView(int index, TMacroView view);
+    // Sets the pad character used when an item of the definition gives none.
+    void SetPad(int index, char pad);
+    // Removes the definitions from position count on (the user macros, before
+    // an edited set replaces them); the names they hid become visible again.
+    void RemoveFrom(int count);
 
     // The style with every item replaced by its value for the record; unknown
     // and list-level items stay as written; an unclosed item ends the result
