@@ -43,6 +43,7 @@ public:
     void FormClose();
     const TAppSettings& Settings() const { return settings_; }
     TTemplateListModel& Templates() { return *templates_; }
+    TBINIFile& SettingsFile() { return *ini_; }
 
     // Input list.
     void AddInputEntry(const QString& name);

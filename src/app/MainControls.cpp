@@ -1,6 +1,9 @@
 // The main window's controls and menus: built once, wired to the commands.
 #include "app/Main.h"
 
+#include "app/TemplateCommands.h"
+#include "app/dialogs/frmumac.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
@@ -196,8 +199,9 @@ void TForm1::BuildMenus()
     miTmpltEdit_ = templates->addAction("&Edit", this, &TForm1::btnTemplateEditClick);
     miTmpltDelete_ = templates->addAction("&Delete", this, &TForm1::btnTemplateDelClick);
     templates->addSeparator();
-    miTmpltExport_ = templates->addAction("E&xport");
-    templates->addAction("I&mport");
+    miTmpltExport_ = templates->addAction("E&xport", this, [this] { miTmpltExportClick(this, *ini_, *templates_); });
+    templates->addAction("I&mport", this, [this] { miTmpltImportClick(this, *ini_, *templates_); });
+    templates->addAction("&User macros...", this, [this] { ShowUserMacroDialog(this, *ini_); });
     templates->addSeparator();
     miTmpltSelectAll_ = templates->addAction("&Select all", this, &TForm1::miTmpltSelectAllClick);
     miTmpltRemoveSelection_ = templates->addAction("&Remove selection", this, &TForm1::miTmpltRemoveSelectionClick);

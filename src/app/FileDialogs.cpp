@@ -1,0 +1,61 @@
+#include "app/FileDialogs.h"
+
+#include "sonotool/Messages.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+TFileDialogHook& Hook()
+{
+    static TFileDialogHook hook;
+    return hook;
+}
+
+QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QFileDialog dialog(parent, spec.Title);
+    dialog.setNameFilters(spec.Filters);
+    if (!spec.FileName.isEmpty())
+        dialog.selectFile(spec.FileName);
+    dialog.setDefaultSuffix(spec.DefaultSuffix);
+    if (spec.DialogMode == TFileDialogSpec::Mode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.ConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+TFileDialogHook SetFileDialogHook(TFileDialogHook hook)
+{
+    TFileDialogHook previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
+}
+
+QString CreateFilePrompt(const QString& fileName)
+{
+    return fileName + "\r\nThis file does not exist.\r\nDo you want to create it?";
+}
+
+QString GetFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QString chosen = Hook() ? Hook()(spec) : ShowDialog(parent, spec);
+    if (chosen.isEmpty())
+        return {};
+    if (!spec.DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains('.'))
+        chosen += '.' + spec.DefaultSuffix;
+    if (spec.PromptCreate && !QFileInfo::exists(chosen)) {
+        const QByteArray text = CreateFilePrompt(chosen).toLocal8Bit();
+        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, text.toStdString()) != TMsgAnswer::Yes)
+            return {};
+    }
+    return chosen;
+}
