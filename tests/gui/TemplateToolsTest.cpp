@@ -109,13 +109,15 @@ TEST(UserMacroDialog, ShowsTheMacrosInTheNamedColumns)
     EXPECT_EQ(dialog.windowTitle(), "User Definable Macros");
     QTableWidget* grid = dialog.Grid();
     ASSERT_EQ(grid->objectName(), "sgMacros");
-    std::vector<std::pair<std::string, int>> columns;
-    for (int c = 0; c < grid->columnCount() - 1; ++c)
-        columns.emplace_back(grid->horizontalHeaderItem(c)->text().toStdString(), grid->columnWidth(c));
-    EXPECT_THAT(columns, ElementsAre(std::pair<std::string, int>{"Group", 60}, std::pair<std::string, int>{"Short Name", 60},
-                                     std::pair<std::string, int>{"Long Name", 140}, std::pair<std::string, int>{"Align", 30},
-                                     std::pair<std::string, int>{"Length", 40}, std::pair<std::string, int>{"Pad Char", 50},
-                                     std::pair<std::string, int>{"Caps", 30}, std::pair<std::string, int>{"Contents", 200}));
+    // The widths are the least a column gets; a wider title widens it.
+    const std::vector<std::pair<QString, int>> expected = {{"Group", 60},    {"Short Name", 60}, {"Long Name", 140},
+                                                           {"Align", 30},    {"Length", 40},     {"Pad Char", 50},
+                                                           {"Caps", 30},     {"Contents", 200}};
+    for (int c = 0; c < static_cast<int>(expected.size()); ++c) {
+        EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), expected[static_cast<std::size_t>(c)].first);
+        EXPECT_GE(grid->columnWidth(c), expected[static_cast<std::size_t>(c)].second);
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c));
+    }
     EXPECT_EQ(grid->horizontalHeaderItem(8)->text(), "Description");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(CellText(grid, 0, TUserMacroColumn::ShortName), "AT");

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QString Shown(const std::string& bytes)
 {
@@ -38,8 +40,10 @@ TfrmUMac::TfrmUMac(std::vector<TUserMacro> macros, QWidget* parent)
     for (const TUserMacroColumnInfo& column : UserMacroColumns)
         titles << column.Title;
     sgMacros_->setHorizontalHeaderLabels(titles);
+    // A column is never narrower than its title, whatever the font.
     for (int c = 0; c < UserMacroColumnCount; ++c)
-        sgMacros_->setColumnWidth(c, UserMacroColumns[static_cast<std::size_t>(c)].Width);
+        sgMacros_->setColumnWidth(c, std::max(UserMacroColumns[static_cast<std::size_t>(c)].Width,
+                                              sgMacros_->horizontalHeader()->sectionSizeHint(c)));
     sgMacros_->horizontalHeader()->setStretchLastSection(true);
     sgMacros_->verticalHeader()->setDefaultSectionSize(20);
     sgMacros_->setSelectionMode(QAbstractItemView::SingleSelection);
