@@ -4,6 +4,9 @@
 #include "app/core/UserMacroTable.h"
 #include "app/core/UserMacros.h"
 
+#include "app/core/BatchRun.h"
+#include "sonotool/lists/MPEGAudioList.h"
+
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/ScriptedMessages.h"
@@ -188,6 +191,82 @@ TEST_F(UserMacroEdit, ARefusedWriteWarnsAndKeepsTheChangeInMemory)
     EXPECT_THAT(messages.Texts(), ::testing::ElementsAre("Error writing INI file. Changes will not be saved."));
     EXPECT_EQ(Expand(defs, "%X%"), "Abba");
     EXPECT_EQ(ReadUserMacros(ini).size(), 1u);
+}
+
+// What a user does between runs: macros changed through the editor, then a
+// batch run of the settings file (a fresh program each time) writes the
+// document with them.
+class UserMacroDocuments : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MacroDefinitions.FindMacro("Artist") < 0)
+            RegisterBuiltInMacros();
+    }
+    void SetUp() override
+    {
+        builtIns = MacroDefinitions.Count();
+        TMPEGAudioList list;
+        for (const char* title : {"Waterloo", "SOS"}) {
+            TMPEGAudioData data;
+            data.TagId = "TAG";
+            data.Artist = "ABBA";
+            data.Title = title;
+            data.FileName = "/music/" + std::string(title) + ".mp3";
+            list.AddRecord(data);
+        }
+        const std::string catalogue = dir.File("songs.m3d");
+        ASSERT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("test"), TListSaveOptions{}), 0);
+        settings = dir.Write("Tracklor.ini", "[Window]\nLastOutputFile=" + dir.File("list.txt") +
+                                                 "\n[Input Files]\nFile0=" + catalogue + "\nFile0Selected=1\n"
+                                                 "[Template0]\nName=Songs\nExtension=.txt\n"
+                                                 "BodyStyle1=\"%AT%|\"\nSelected=1\n");
+    }
+    // One run as a fresh program would make it: the registry holds the
+    // built-in items only.
+    std::string Generate()
+    {
+        struct NoProcesses : TProcessStarter {
+            bool RunAndWait(const std::string&, const std::string&) override { return true; }
+            bool Start(const std::string&, const std::string&) override { return true; }
+            bool Open(const std::string&) override { return true; }
+        } processes;
+        MacroDefinitions.RemoveFrom(builtIns);
+        EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
+        MacroDefinitions.RemoveFrom(builtIns);
+        return ReadWholeFile(dir.File("list.txt"));
+    }
+    void Edit(const std::vector<TUserMacro>& macros)
+    {
+        TBINIFile ini(settings);
+        TMacroDefinitions scratch;
+        ASSERT_TRUE(ApplyUserMacros(ini, macros, scratch));
+    }
+
+    TempDir dir;
+    ScriptedMessages messages;
+    std::string settings;
+    int builtIns = 0;
+};
+
+TEST_F(UserMacroDocuments, AddedChangedAndDeletedMacrosReachTheDocument)
+{
+    const std::string without = Generate();
+    EXPECT_EQ(without.find("ABBA"), std::string::npos) << "an unknown item gives no value";
+
+    TUserMacro at = Macro("AT", "%A,T% - %T,T%", 16);
+    at.PadChar = '.';
+    Edit({at});
+    EXPECT_EQ(Generate(), "ABBA - Waterloo.|\r\nABBA - SOS......|\r\n");
+
+    at.Contents = "%T,T%";
+    at.Align = 'R';
+    Edit({Macro("OTHER", "x"), at});
+    EXPECT_EQ(Generate(), "........Waterloo|\r\n.............SOS|\r\n");
+
+    Edit({Macro("OTHER", "x")});
+    EXPECT_EQ(Generate(), without);
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 // --- The editor's table ------------------------------------------------------
