@@ -1,43 +1,61 @@
 #include "app/FileDialogs.h"
 
+#include "sonotool/Messages.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
+TFileDialogHook& Hook()
+{
+    static TFileDialogHook hook;
+    return hook;
+}
 
-class TQtFileChooser : public TFileChooser {
-public:
-    QString Choose(QWidget* parent, const TFileRequest& request) override
-    {
-        QFileDialog dialog(parent, request.Title, request.Start);
-        dialog.setNameFilters(request.Filters);
-        if (request.Mode == TFileRequest::TMode::Save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            // The export asks about an existing file itself (or appends to it).
-            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        } else {
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        }
-        dialog.setDefaultSuffix(request.DefaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().front();
+QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QFileDialog dialog(parent, spec.Title);
+    dialog.setNameFilters(spec.Filters);
+    if (!spec.FileName.isEmpty())
+        dialog.selectFile(spec.FileName);
+    dialog.setDefaultSuffix(spec.DefaultSuffix);
+    if (spec.DialogMode == TFileDialogSpec::Mode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.ConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
     }
-};
-
-TFileChooser* installed = nullptr;
-
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
 
-TFileChooser* SetFileChooser(TFileChooser* chooser)
+TFileDialogHook SetFileDialogHook(TFileDialogHook hook)
 {
-    TFileChooser* previous = installed;
-    installed = chooser;
+    TFileDialogHook previous = std::move(Hook());
+    Hook() = std::move(hook);
     return previous;
 }
 
-QString ChooseFile(QWidget* parent, const TFileRequest& request)
+QString CreateFilePrompt(const QString& fileName)
 {
-    static TQtFileChooser qtChooser;
-    return (installed ? installed : &qtChooser)->Choose(parent, request);
+    return fileName + "\r\nThis file does not exist.\r\nDo you want to create it?";
+}
+
+QString GetFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QString chosen = Hook() ? Hook()(spec) : ShowDialog(parent, spec);
+    if (chosen.isEmpty())
+        return {};
+    if (!spec.DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains('.'))
+        chosen += '.' + spec.DefaultSuffix;
+    if (spec.PromptCreate && !QFileInfo::exists(chosen)) {
+        const QByteArray text = CreateFilePrompt(chosen).toLocal8Bit();
+        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, text.toStdString()) != TMsgAnswer::Yes)
+            return {};
+    }
+    return chosen;
 }

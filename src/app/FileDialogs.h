@@ -1,30 +1,35 @@
-// The one seam through which dialogs ask for a file name, so that tests can
-// answer without a window: a dialog fills a request, the installed chooser
-// answers it (QFileDialog by default).
+// The one seam for open and save file dialogs: the program asks through
+// GetFileName, and tests install a hook that answers (and sees what was
+// asked) instead of a dialog.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
-struct TFileRequest {
-    enum class TMode { OpenExisting, Save };
-    TMode Mode = TMode::OpenExisting;
+struct TFileDialogSpec {
+    enum class Mode { Open, Save };
+    Mode DialogMode = Mode::Open;
     QString Title;
-    QString Start;            // the present name, or a folder
-    QStringList Filters;      // "Name (*.ext)" entries, the first one selected
-    QString DefaultSuffix;    // added to a saved name typed without extension
+    QStringList Filters;      // "Tracklore Templates (*.tlt)", ...
+    QString FileName;         // preset name
+    QString DefaultSuffix;    // given to a name typed without extension
+    bool ConfirmOverwrite = false;
+    bool PromptCreate = false;  // ask before a save names a file that does not exist
 };
 
-class TFileChooser {
-public:
-    virtual ~TFileChooser() = default;
-    // The chosen file's full name; empty when the user cancelled.
-    virtual QString Choose(QWidget* parent, const TFileRequest& request) = 0;
-};
+// Answers a dialog instead of showing it: the chosen name, empty for Cancel.
+using TFileDialogHook = std::function<QString(const TFileDialogSpec&)>;
+// Installs hook (empty: real dialogs) and returns the previous one.
+TFileDialogHook SetFileDialogHook(TFileDialogHook hook);
 
-// Installs the program-wide chooser and returns the previous one (nullptr:
-// the QFileDialog chooser).
-TFileChooser* SetFileChooser(TFileChooser* chooser);
-QString ChooseFile(QWidget* parent, const TFileRequest& request);
+// Shows the dialog (or asks the hook) and returns the chosen name, empty when
+// cancelled; a name whose last component has no extension gets DefaultSuffix.
+// With PromptCreate, a name of a missing file is confirmed through
+// the message seam; No counts as Cancel.
+QString GetFileName(QWidget* parent, const TFileDialogSpec& spec);
+
+// The text of that confirmation.
+QString CreateFilePrompt(const QString& fileName);

@@ -13,6 +13,7 @@
 #include "sonotool/macros/BuiltInMacros.h"
 #include "templates/Generate.h"
 #include "templates/OutputNaming.h"
+#include "templates/ReadyTemplates.h"
 #include "app/core/CommandLine.h"
 
 #include <QAction>
@@ -179,6 +180,8 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
 
     BindTemplates();
     templates_->LoadTemplates();
+    if (IsFirstStart(settingsFileName))
+        OfferReadyTemplates(*templates_);
     BindProgramVersion(VersionLine());
     if (settings_.RememberInputList) {
         for (const TInputEntry& entry : ReadInputList(*ini_)) {

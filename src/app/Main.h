@@ -44,6 +44,7 @@ public:
     const TAppSettings& Settings() const { return settings_; }
     TTemplateListModel& Templates() { return *templates_; }
     TInputListModel& Inputs() { return inputs_; }
+    TBINIFile& SettingsFile() { return *ini_; }
 
     // Input list: the model's rows shown in the list widget.
     void AddInputEntry(const QString& name);
@@ -148,6 +149,7 @@ private:
     QAction* miTmpltDelete_ = nullptr;
     QAction* miTmpltExport_ = nullptr;
     QAction* miTmpltImport_ = nullptr;
+    QAction* miTmpltUserMacros_ = nullptr;
     QAction* miTmpltSelectAll_ = nullptr;
     QAction* miTmpltRemoveSelection_ = nullptr;
     QAction* miTmpltInvert_ = nullptr;

@@ -3,6 +3,9 @@
 // follows its enabled state, so the two never disagree.
 #include "app/Main.h"
 
+#include "app/TemplateCommands.h"
+#include "app/dialogs/frmumac.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
@@ -79,7 +82,11 @@ void TForm1::BuildActions()
     miTmpltEdit_ = command("miTmpltEdit", "&Edit", &TForm1::btnTemplateEditClick);
     miTmpltDelete_ = command("miTmpltDelete", "&Delete", &TForm1::btnTemplateDelClick);
     miTmpltExport_ = command("miTmpltExport", "E&xport", nullptr);
+    connect(miTmpltExport_, &QAction::triggered, this, [this] { miTmpltExportClick(this, *ini_, *templates_); });
     miTmpltImport_ = command("miTmpltImport", "I&mport", nullptr);
+    connect(miTmpltImport_, &QAction::triggered, this, [this] { miTmpltImportClick(this, *ini_, *templates_); });
+    miTmpltUserMacros_ = command("miTmpltUserMacros", "&User macros...", nullptr);
+    connect(miTmpltUserMacros_, &QAction::triggered, this, [this] { ShowUserMacroDialog(this, *ini_); });
     miTmpltSelectAll_ = command("miTmpltSelectAll", "&Select all", &TForm1::miTmpltSelectAllClick);
     miTmpltRemoveSelection_ = command("miTmpltRemoveSelection", "&Remove selection", &TForm1::miTmpltRemoveSelectionClick);
     miTmpltInvert_ = command("miTmpltInvert", "&Invert selection", &TForm1::miTmpltInvertClick);
@@ -254,7 +261,7 @@ void TForm1::BuildMenus()
     templates->setObjectName("miTemplates");
     templates->addActions({miTmpltNew_, miTmpltCopy_, miTmpltEdit_, miTmpltDelete_});
     templates->addSeparator();
-    templates->addActions({miTmpltExport_, miTmpltImport_});
+    templates->addActions({miTmpltExport_, miTmpltImport_, miTmpltUserMacros_});
     templates->addSeparator();
     templates->addActions({miTmpltSelectAll_, miTmpltRemoveSelection_, miTmpltInvert_});
 

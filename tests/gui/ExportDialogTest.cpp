@@ -155,10 +155,10 @@ TEST_F(ExportDialog, BrowseOffersTheTypesOwnFilesAndTakesTheChosenName)
     Control<QPushButton>(*dialog, "btnBrowse")->click();
     EXPECT_EQ(Name(*dialog).toStdString(), dir.File("other.pls"));
     ASSERT_EQ(files.requests.size(), 1u);
-    const TFileRequest& request = files.requests.front();
-    EXPECT_EQ(request.Mode, TFileRequest::TMode::Save);
+    const TFileDialogSpec& request = files.requests.front();
+    EXPECT_EQ(request.DialogMode, TFileDialogSpec::Mode::Save);
     EXPECT_EQ(request.Title, "Select export file");
-    EXPECT_EQ(request.Start.toStdString(), dir.File("cd1.pls"));
+    EXPECT_EQ(request.FileName.toStdString(), dir.File("cd1.pls"));
     EXPECT_EQ(request.Filters, QStringList{"PLS List (*.pls)"});
     EXPECT_EQ(request.DefaultSuffix, "pls");
 

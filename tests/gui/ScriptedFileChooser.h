@@ -8,15 +8,22 @@
 #include <deque>
 #include <vector>
 
-class ScriptedFileChooser : public TFileChooser {
+class ScriptedFileChooser {
 public:
-    ScriptedFileChooser() : previous_(SetFileChooser(this)) {}
-    ~ScriptedFileChooser() override { SetFileChooser(previous_); }
+    ScriptedFileChooser()
+        : previous_(SetFileDialogHook([this](const TFileDialogSpec& request) { return Choose(request); }))
+    {
+    }
+    ~ScriptedFileChooser() { SetFileDialogHook(previous_); }
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
     void Answer(const QString& fileName) { answers_.push_back(fileName); }
-    QString Choose(QWidget*, const TFileRequest& request) override
+
+    std::vector<TFileDialogSpec> requests;
+
+private:
+    QString Choose(const TFileDialogSpec& request)
     {
         requests.push_back(request);
         if (answers_.empty())
@@ -26,9 +33,6 @@ public:
         return answer;
     }
 
-    std::vector<TFileRequest> requests;
-
-private:
-    TFileChooser* previous_;
+    TFileDialogHook previous_;
     std::deque<QString> answers_;
 };

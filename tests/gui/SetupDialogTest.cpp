@@ -154,7 +154,7 @@ TEST_F(SetupDialog, TheViewerButtonPutsTheChosenProgramIntoTheField)
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebTextViewer")->text(), "/usr/bin/less");
     ASSERT_EQ(files.requests.size(), 2u);
     EXPECT_EQ(files.requests[0].Title, "Select application for text viewer");
-    EXPECT_EQ(files.requests[0].Mode, TFileRequest::TMode::OpenExisting);
+    EXPECT_EQ(files.requests[0].DialogMode, TFileDialogSpec::Mode::Open);
 }
 
 TEST_F(SetupDialog, ALabelsAcceleratorMovesTheFocusIntoItsField)

@@ -55,7 +55,8 @@ TEST(Startup, StoredWidth500OpensAt636WithTheLeftEdgeOf500)
 TEST(Startup, InputListAndTemplatesSurviveARestart)
 {
     TempDir dir;
-    const std::string ini = dir.File("Tracklor.ini");
+    // An existing (empty) file: a first start would offer the ready templates.
+    const std::string ini = dir.Write("Tracklor.ini", "");
     const std::string folder = dir.Path().string() + "/";
     {
         TForm1 w;
@@ -90,7 +91,8 @@ TEST(Startup, InputListAndTemplatesSurviveARestart)
 TEST(Startup, ScatteredSelectionsComeBackAsRuns)
 {
     TempDir dir;
-    const std::string ini = dir.File("Tracklor.ini");
+    // An existing (empty) file: a first start would offer the ready templates.
+    const std::string ini = dir.Write("Tracklor.ini", "");
     const std::string folder = dir.Path().string() + "/";
     {
         TForm1 w;

@@ -379,6 +379,8 @@ TEST_F(TemplateEditorDialog, CopyIsRefusedUnderItsSourcesName)
 TEST_F(TemplateEditorDialog, MainWindowNewAndEditWriteTheSettingsFile)
 {
     TempDir dir;
+    // An existing (empty) settings file: no ready templates are offered.
+    dir.Write("Tracklor.ini", "");
     TForm1 w;
     w.FormCreate(dir.File("Tracklor.ini"), dir.Path().string() + "/");
     OnModal<TfrmTmpltEdit>([](TfrmTmpltEdit* dialog) {

@@ -221,13 +221,13 @@ void TfrmExport::ebExportFileNameChange()
 void TfrmExport::btnBrowseClick()
 {
     const TExportBrowse browse = ExportBrowseOf(cbExportFileType_->currentIndex());
-    TFileRequest request;
-    request.Mode = TFileRequest::TMode::Save;
+    TFileDialogSpec request;
+    request.DialogMode = TFileDialogSpec::Mode::Save;
     request.Title = "Select export file";
-    request.Start = ebExportFileName_->text();
+    request.FileName = ebExportFileName_->text();
     request.Filters = {Shown(browse.Filter)};
     request.DefaultSuffix = Shown(browse.DefaultExtension);
-    const QString chosen = ChooseFile(this, request);
+    const QString chosen = GetFileName(this, request);
     if (!chosen.isEmpty())
         ebExportFileName_->setText(chosen);
 }

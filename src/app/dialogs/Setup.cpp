@@ -203,12 +203,12 @@ bool TfrmSetup::HintsShown() const { return cbShowHints_->isChecked(); }
 
 void TfrmSetup::btnTextViewerClick()
 {
-    TFileRequest request;
+    TFileDialogSpec request;
     request.Title = "Select application for text viewer";
-    request.Start = ebTextViewer_->text();
+    request.FileName = ebTextViewer_->text();
     // Programs on Linux carry no extension, so every file is offered.
     request.Filters = {"All files (*)"};
-    const QString chosen = ChooseFile(this, request);
+    const QString chosen = GetFileName(this, request);
     if (!chosen.isEmpty())
         ebTextViewer_->setText(chosen);
 }

@@ -77,10 +77,11 @@ struct TItemShape {
 };
 // Reads fields 2 to 5, each trimmed by trim: an alignment letter brings its
 // length field (a length of 0 or a missing alignment means defaultLength), a
-// capitalisation letter replaces defaultCaps.
+// capitalisation letter replaces defaultCaps, an empty pad field gives
+// defaultPad.
 template <class Trim>
 TItemShape ReadItemShape(const TItemFields& fields, int defaultLength, char defaultAlign, char defaultCaps,
-                         Trim trim)
+                         Trim trim, char defaultPad = ' ')
 {
     TItemShape shape;
     shape.Length = ParseItemLength(trim(fields.Field[2]));
@@ -92,7 +93,7 @@ TItemShape ReadItemShape(const TItemFields& fields, int defaultLength, char defa
     if (shape.Length == 0)
         shape.Length = defaultLength;
     const std::string_view padField = trim(fields.Field[3]);
-    shape.Pad = padField.empty() ? ' ' : padField.front();
+    shape.Pad = padField.empty() ? defaultPad : padField.front();
     shape.Caps = FirstUpper(trim(fields.Field[4]));
     if (!IsCapsLetter(shape.Caps))
         shape.Caps = defaultCaps;

@@ -101,6 +101,18 @@ int TMacroDefinitions::AddMacro(TMacro macro)
     return index;
 }
 
+void TMacroDefinitions::RemoveFrom(int count)
+{
+    if (count < 0 || count >= Count())
+        return;
+    macros_.resize(static_cast<std::size_t>(count));
+    index_.clear();
+    for (int i = 0; i < count; ++i) {
+        index_.insert_or_assign(macros_[static_cast<std::size_t>(i)].ShortName, i);
+        index_.insert_or_assign(macros_[static_cast<std::size_t>(i)].LongName, i);
+    }
+}
+
 int TMacroDefinitions::FindMacro(std::string_view name) const
 {
     const auto found = index_.find(name);
@@ -159,6 +171,7 @@ TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
     int defaultLength = 1;
     char defaultAlign = 'L';
     char defaultCaps = 'N';
+    char defaultPad = ' ';
     form.Source = OwnItemOf(name);
     switch (form.Source) {
     case TSource::NewLine:
@@ -194,12 +207,13 @@ TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
             : macro.Length;
         defaultAlign = macro.Align;
         defaultCaps = macro.Capitalization;
+        defaultPad = macro.Pad;
         break;
     }
     default:
         break;
     }
-    form.Shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView);
+    form.Shape = ReadItemShape(fields, defaultLength, defaultAlign, defaultCaps, TrimValueView, defaultPad);
     return form;
 }
 

@@ -46,6 +46,7 @@ struct TMacro {
     std::int32_t Length = 0;
     char Align = 'L';
     char Capitalization = 'N';
+    char Pad = ' ';              // pad character of an item that gives none (user macros may set one)
     std::string Description{};
     std::string Category{};
     TMacroKind Kind = mkFile;
@@ -141,6 +142,9 @@ public:
     // Replaces the evaluator and default length of a definition (the main
     // window binds ProgramVersion this way at start-up).
     void Rebind(int index, TMacroEvaluator evaluator, std::int32_t length);
+    // Drops every definition from position count on (the user macros, which
+    // are registered last); names they hid become visible again.
+    void RemoveFrom(int count);
 
     // The style with every item replaced by its value for the record; unknown
     // and list-level items stay as written; an unclosed item ends the result
