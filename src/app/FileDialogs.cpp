@@ -12,10 +12,12 @@ TFileDialogHook& Hook()
     return hook;
 }
 
-QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec)
+QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter)
 {
-    QFileDialog dialog(parent, spec.Title);
+    QFileDialog dialog(parent, spec.Title, spec.Directory);
     dialog.setNameFilters(spec.Filters);
+    if (!spec.SelectedFilter.isEmpty())
+        dialog.selectNameFilter(spec.SelectedFilter);
     if (!spec.FileName.isEmpty())
         dialog.selectFile(spec.FileName);
     dialog.setDefaultSuffix(spec.DefaultSuffix);
@@ -27,7 +29,10 @@ QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -45,9 +50,11 @@ QString CreateFilePrompt(const QString& fileName)
     return fileName + "\r\nThis file does not exist.\r\nDo you want to create it?";
 }
 
-QString GetFileName(QWidget* parent, const TFileDialogSpec& spec)
+QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter)
 {
-    QString chosen = Hook() ? Hook()(spec) : ShowDialog(parent, spec);
+    if (chosenFilter)
+        *chosenFilter = spec.SelectedFilter;
+    QString chosen = Hook() ? Hook()(spec) : ShowDialog(parent, spec, chosenFilter);
     if (chosen.isEmpty())
         return {};
     if (!spec.DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains('.'))

@@ -15,6 +15,8 @@ struct TFileDialogSpec {
     QString Title;
     QStringList Filters;      // "Tracklore Templates (*.tlt)", ...
     QString FileName;         // preset name
+    QString Directory;        // folder shown first when no name is preset
+    QString SelectedFilter;   // the filter selected first (default: the first)
     QString DefaultSuffix;    // given to a name typed without extension
     bool ConfirmOverwrite = false;
     bool PromptCreate = false;  // ask before a save names a file that does not exist
@@ -29,7 +31,9 @@ TFileDialogHook SetFileDialogHook(TFileDialogHook hook);
 // cancelled; a name whose last component has no extension gets DefaultSuffix.
 // With PromptCreate, a name of a missing file is confirmed through
 // the message seam; No counts as Cancel.
-QString GetFileName(QWidget* parent, const TFileDialogSpec& spec);
+// chosenFilter, when given, receives the filter selected when the dialog
+// closed (a hook leaves SelectedFilter).
+QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter = nullptr);
 
 // The text of that confirmation.
 QString CreateFilePrompt(const QString& fileName);

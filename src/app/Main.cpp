@@ -1,5 +1,9 @@
 #include "app/Main.h"
 
+#include "app/FileDialogs.h"
+#include "app/dialogs/Itemlst.h"
+#include "app/dialogs/frmumac.h"
+
 #include "app/LocalText.h"
 #include "app/core/BatchRun.h"
 #include "app/core/HelpText.h"
@@ -20,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QScreen>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -191,6 +194,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
         SelectRows(flbFileList_, inputs_.Selection());
     }
     LoadUserMacros(*ini_);
+    SetUserMacroEditor([this](QWidget* parent) { return ShowUserMacroDialog(parent, *ini_); });
     UpdateInputListExtent();
     AlignDivider();
     cbTemplatesChange();
@@ -237,7 +241,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-TForm1::~TForm1() = default;
+// The item picker's "&User..." must not reach a window that is gone.
+TForm1::~TForm1() { SetUserMacroEditor({}); }
 
 // ---- input list -----------------------------------------------------------
 
@@ -421,16 +426,14 @@ void TForm1::btnILAddClick()
 {
     const QString start = FromLocal(settings_.LastInputPath);
     int filter = std::clamp(lastFileType_, 1, 6);
-    QString chosen;
-    QFileDialog dialog(this, "Add new file(s) to input list.", start);
-    dialog.setObjectName("odAddFile");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters(AddFileFilters());
-    dialog.selectNameFilter(AddFileFilters().at(filter - 1));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        chosen = dialog.selectedFiles().first();
-    filter = static_cast<int>(AddFileFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    TFileDialogSpec spec;
+    spec.Title = "Add new file(s) to input list.";
+    spec.Directory = start;
+    spec.Filters = AddFileFilters();
+    spec.SelectedFilter = AddFileFilters().at(filter - 1);
+    QString selectedFilter;
+    const QString chosen = GetFileName(this, spec, &selectedFilter);
+    filter = static_cast<int>(AddFileFilters().indexOf(selectedFilter)) + 1;
     if (filter >= 1)
         lastFileType_ = filter;
     if (chosen.isEmpty())

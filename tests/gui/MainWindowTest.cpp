@@ -3,6 +3,7 @@
 // drops and geometry. The input list's rules themselves are tested on the
 // model (tests/app/InputListModelTest.cpp).
 #include "MainWindowDriver.h"
+#include "ScriptedFileChooser.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -240,15 +241,9 @@ TEST(MainWindow, AddFileAddsTheChosenFileAndRemembersItsFolder)
     const QString a = QString::fromStdString(dir.Write("sub/a.mp3", "x"));
     TForm1 w;
     ScriptedMessages messages;
-    QString chosen = a;
-    QStringList titles;
-    ModalAnswers fileDialog([&](QDialog& dialog) {
-        titles << dialog.windowTitle();
-        if (auto* files = qobject_cast<QFileDialog*>(&dialog); files && !chosen.isEmpty()) {
-            files->selectFile(chosen);
-            static_cast<QDialog*>(files)->accept();
-        }
-    });
+    ScriptedFileChooser files;
+    files.Answer(a);
+    files.Answer(a);
     QTest::mouseClick(Button(w, "btnILAdd"), Qt::LeftButton);
     EXPECT_EQ(InputTexts(w), QStringList{a});
     EXPECT_EQ(w.Settings().LastInputPath, dir.Path().string() + "/sub/");
@@ -256,10 +251,14 @@ TEST(MainWindow, AddFileAddsTheChosenFileAndRemembersItsFolder)
 
     MenuItem(w, "miILAdd")->trigger();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{AlreadyInListText(a.toStdString())});
-    chosen.clear();
-    MenuItem(w, "miILAdd")->trigger();
+    MenuItem(w, "miILAdd")->trigger();  // cancelled: no answer left
     EXPECT_EQ(InputTexts(w), QStringList{a});
-    EXPECT_EQ(titles, QStringList(3, "Add new file(s) to input list."));
+    ASSERT_EQ(files.requests.size(), 3u);
+    for (const TFileDialogSpec& request : files.requests) {
+        EXPECT_EQ(request.Title, "Add new file(s) to input list.");
+        EXPECT_EQ(request.DialogMode, TFileDialogSpec::Mode::Open);
+    }
+    EXPECT_EQ(files.requests[1].Directory.toStdString(), dir.Path().string() + "/sub/");
 }
 
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)

@@ -7,6 +7,7 @@
 #include "app/dialogs/Tmplt.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
+#include "ScriptedFileChooser.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "templates/TemplateListModel.h"
@@ -291,17 +292,8 @@ TEST_F(TemplateEditorDialog, StyleButtonEditsTheFieldAndKeepsTheTypedName)
 
 TEST_F(TemplateEditorDialog, FileButtonsOfferChoosersStartingAtTheField)
 {
-    struct Call {
-        QString title;
-        QString start;
-        QStringList filters;
-    };
-    std::vector<Call> calls;
-    const TOpenFileChooser previous =
-        SetOpenFileChooser([&](QWidget*, const QString& title, const QString& start, const QStringList& filters) {
-            calls.push_back({title, start, filters});
-            return calls.size() == 1 ? QString("/music/head.htm") : QString();
-        });
+    ScriptedFileChooser files;
+    files.Answer("/music/head.htm");
     TemplateRecord record;
     record.IncludeHeaderAndFooter = true;
     record.RunProgram = true;
@@ -311,11 +303,11 @@ TEST_F(TemplateEditorDialog, FileButtonsOfferChoosersStartingAtTheField)
     Click(*dialog, "btnBrowseHeader");
     Click(*dialog, "btnBrowseFooter");
     Click(*dialog, "btnBrowseExecutable");
-    SetOpenFileChooser(previous);
+    const std::vector<TFileDialogSpec>& calls = files.requests;
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].title, "Choose header file");
-    EXPECT_EQ(calls[0].start, "");
-    EXPECT_EQ(calls[1].start, "/music/foot.htm");
+    EXPECT_EQ(calls[0].Title, "Choose header file");
+    EXPECT_EQ(calls[0].FileName, "");
+    EXPECT_EQ(calls[1].FileName, "/music/foot.htm");
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebHeaderFile")->text(), "/music/head.htm");
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebFooterFile")->text(), "/music/foot.htm");  // cancelled
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebProgramFile")->text(), "");
@@ -629,6 +621,29 @@ TEST_F(ItemPickerDialog, ACategoryListsOnlyItsItems)
     EXPECT_TRUE(items->findItems("Mpeg audio file name [", Qt::MatchStartsWith).isEmpty());
     Click(*dialog, "btnClose");
     EXPECT_EQ(settings.ItemCathegory, categories->row(special.first()));
+}
+
+// "&User..." opens the user macro editor the window installed; what it
+// adds is listed at once, under the category the picker showed.
+TEST_F(ItemPickerDialog, UserButtonListsTheEditedUserItems)
+{
+    const int before = MacroDefinitions.Count();
+    SetUserMacroEditor([](QWidget*) {
+        MacroDefinitions.AddMacro({.ShortName = "ZQ", .LongName = "ZzQuiz", .Length = 5, .Description = "Quiz item",
+                                   .Category = "Custom", .Kind = mkComposite, .Contents = "%A%"});
+        return true;
+    });
+    auto dialog = Open();
+    QListWidget* items = Control<QListWidget>(*dialog, "lbItemList");
+    ASSERT_TRUE(Control<QPushButton>(*dialog, "btnUser")->isEnabled());
+    EXPECT_TRUE(items->findItems("Quiz item", Qt::MatchStartsWith).isEmpty());
+    Click(*dialog, "btnUser");
+    EXPECT_EQ(items->count(), MacroDefinitions.Count());
+    EXPECT_FALSE(items->findItems("Quiz item", Qt::MatchStartsWith).isEmpty());
+    EXPECT_FALSE(Control<QListWidget>(*dialog, "lbItemCathegory")->findItems("Custom", Qt::MatchExactly).isEmpty());
+    SetUserMacroEditor({});
+    MacroDefinitions.RemoveFrom(before);
+    Click(*dialog, "btnClose");
 }
 
 } // namespace

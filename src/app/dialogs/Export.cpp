@@ -5,7 +5,7 @@
 #include "app/core/HelpText.h"
 #include "app/dialogs/Help.h"
 #include "app/dialogs/ProgressWindows.h"
-#include "app/dialogs/SortStyleEdit.h"
+#include "app/dialogs/Styleed.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ std::string FileNameBytes(const QString& name)
 } // namespace
 
 TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFactory* progress, QWidget* parent)
-    : QDialog(parent), settings_(settings), load_(std::move(load)), styleEditor_(EditStyleText)
+    : QDialog(parent), settings_(settings), load_(std::move(load)), styleEditor_([this](QWidget* parent, std::string& style) { return EditStyle(parent, settings_, style); })
 {
     if (!progress)
         ownProgress_ = std::make_unique<TQtProgressFactory>(this);

@@ -51,6 +51,17 @@ QLabel* Label(QWidget* parent, const char* caption, QWidget* buddy)
 
 } // namespace
 
+std::function<bool(QWidget*)>& UserMacroEditor()
+{
+    static std::function<bool(QWidget*)> editor;
+    return editor;
+}
+
+void SetUserMacroEditor(std::function<bool(QWidget*)> editor)
+{
+    UserMacroEditor() = std::move(editor);
+}
+
 TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     : QDialog(parent), settings_(settings), model_(PickerItemsOf(MacroDefinitions))
 {
@@ -113,20 +124,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     layout->addLayout(side);
     setFixedSize(627, 292);
 
-    model_.Open(settings_);
-    cbItemType->setCurrentIndex(model_.Type);
-    cbItemAlignment->setCurrentIndex(model_.Alignment);
-    meItemLength->setText(QString::fromStdString(model_.Length));
-    cbItemCapitalization->setCurrentIndex(model_.Capitalization);
-    FillPadChoices();
-    for (const std::string& category : model_.Categories())
-        lbItemCathegory->addItem(BytesToQString(category));
-    lbItemCathegory->setCurrentRow(model_.Category());
-    const int savedItem = model_.ItemRow();
-    FillItems();
-    lbItemList->setCurrentRow(savedItem);
-    model_.SelectItem(savedItem);
-    ApplyEnabling();
+    ShowModel();
 
     // Place at the remembered position, or 10 pixels inside the desktop's
     // bottom-right corner the first time.
@@ -163,8 +161,44 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
             [this](int index) { model_.Capitalization = index; });
     connect(btnInsert, &QPushButton::clicked, this, &TfrmItemList::btnInsertClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    btnUser->setEnabled(static_cast<bool>(UserMacroEditor()));
+    connect(btnUser, &QPushButton::clicked, this, &TfrmItemList::btnUserClick);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelp(this, HelpTopic::Items); });
+}
+
+void TfrmItemList::ShowModel()
+{
+    const QSignalBlocker blockCategories(lbItemCathegory);
+    const QSignalBlocker blockType(cbItemType);
+    const QSignalBlocker blockAlignment(cbItemAlignment);
+    const QSignalBlocker blockLength(meItemLength);
+    const QSignalBlocker blockCaps(cbItemCapitalization);
+    model_.Open(settings_);
+    cbItemType->setCurrentIndex(model_.Type);
+    cbItemAlignment->setCurrentIndex(model_.Alignment);
+    meItemLength->setText(QString::fromStdString(model_.Length));
+    cbItemCapitalization->setCurrentIndex(model_.Capitalization);
+    FillPadChoices();
+    lbItemCathegory->clear();
+    for (const std::string& category : model_.Categories())
+        lbItemCathegory->addItem(BytesToQString(category));
+    lbItemCathegory->setCurrentRow(model_.Category());
+    const int savedItem = model_.ItemRow();
+    FillItems();
+    lbItemList->setCurrentRow(savedItem);
+    model_.SelectItem(savedItem);
+    ApplyEnabling();
+}
+
+void TfrmItemList::btnUserClick()
+{
+    if (!UserMacroEditor() || !UserMacroEditor()(this))
+        return;
+    // The registry's user items changed: list them, keeping the choices made.
+    model_.Close(settings_);
+    model_ = TItemPickerModel(PickerItemsOf(MacroDefinitions));
+    ShowModel();
 }
 
 void TfrmItemList::FillItems()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 struct TAppSettings;
@@ -14,6 +15,11 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+// The editor that "&User..." opens: true when it changed the user items. The
+// main window installs it; without one the button stays disabled.
+void SetUserMacroEditor(std::function<bool(QWidget*)> editor);
+std::function<bool(QWidget*)>& UserMacroEditor();
 
 class TfrmItemList : public QDialog {
     Q_OBJECT
@@ -27,9 +33,12 @@ public:
     const TItemPickerModel& Model() const { return model_; }
 
     void btnInsertClick();
+    void btnUserClick();
     void done(int result) override;
 
 private:
+    // Shows the model's choices, categories and items (after Open).
+    void ShowModel();
     void FillItems();
     void FillPadChoices();
     void ApplyEnabling();

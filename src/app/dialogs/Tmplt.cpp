@@ -1,5 +1,7 @@
 #include "app/dialogs/Tmplt.h"
 
+#include "app/FileDialogs.h"
+
 #include "app/core/AppSettings.h"
 #include "app/core/HelpText.h"
 #include "app/dialogs/Help.h"
@@ -9,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -24,24 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString SystemOpenFileChooser(QWidget* parent, const QString& title, const QString& start, const QStringList& filters)
-{
-    QFileDialog dialog(parent, title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    if (!start.isEmpty())
-        dialog.selectFile(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-TOpenFileChooser& CurrentChooser()
-{
-    static TOpenFileChooser chooser = SystemOpenFileChooser;
-    return chooser;
-}
 
 TStyleEditFunction& CurrentStyleEdit()
 {
@@ -62,13 +45,6 @@ const QStringList AllFilesFilter = {"All files (*.*) (*)"};
 const QStringList ProgramFilesFilter = {"Program files (*)"};
 
 } // namespace
-
-TOpenFileChooser SetOpenFileChooser(TOpenFileChooser chooser)
-{
-    TOpenFileChooser previous = std::move(CurrentChooser());
-    CurrentChooser() = chooser ? std::move(chooser) : TOpenFileChooser(SystemOpenFileChooser);
-    return previous;
-}
 
 TStyleEditFunction SetStyleEditFunction(TStyleEditFunction edit)
 {
@@ -330,7 +306,11 @@ void TfrmTmpltEdit::EditStyleOf(QLineEdit* field)
 
 void TfrmTmpltEdit::BrowseFile(QLineEdit* field, const QString& title, const QStringList& filters)
 {
-    const QString chosen = CurrentChooser()(this, title, field->text(), filters);
+    TFileDialogSpec spec;
+    spec.Title = title;
+    spec.FileName = field->text();
+    spec.Filters = filters;
+    const QString chosen = GetFileName(this, spec);
     if (!chosen.isEmpty())
         field->setText(chosen);
 }

@@ -20,14 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// An open-file chooser: (parent, title, start file, filters) -> the chosen
-// file's full path, or an empty text when the user cancelled.
-using TOpenFileChooser =
-    std::function<QString(QWidget* parent, const QString& title, const QString& start, const QStringList& filters)>;
-// Replaces the chooser (tests answer without blocking); an empty one restores
-// the system's file dialog. Returns the previous one.
-TOpenFileChooser SetOpenFileChooser(TOpenFileChooser chooser);
-
 // Edits a style, true (and style replaced) when the user confirmed.
 using TStyleEditFunction = std::function<bool(QWidget* parent, TAppSettings& settings, std::string& style)>;
 // Replaces the style editor that the "..." buttons open; an empty one
