@@ -24,21 +24,6 @@ TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
 
 void TMPEGAudioList::Clear()
 {
-    // After a sort the list order is unrelated to where the records lie in
-    // memory; asking for the memory that freeing a record touches (the
-    // allocator's header, the members with destructors, the next header) a
-    // few records ahead hides most of the wait.
-    constexpr std::size_t Ahead = 4;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (i + Ahead < items_.size()) {
-            const char* next = reinterpret_cast<const char*>(items_[i + Ahead].get());
-            __builtin_prefetch(next - sizeof(void*));
-            __builtin_prefetch(reinterpret_cast<const char*>(&items_[i + Ahead]->DefaultArtist));
-            __builtin_prefetch(reinterpret_cast<const char*>(&items_[i + Ahead]->OnFileError));
-            __builtin_prefetch(next + sizeof(TMPEGAudio));
-        }
-        items_[i].reset();
-    }
     items_.clear();
 }
 
