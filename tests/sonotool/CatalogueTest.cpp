@@ -2,6 +2,7 @@
 // damaged files, append, relative names.
 #include "CatalogueBytes.h"
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -168,19 +170,31 @@ protected:
         return bytes;
     }
 
+    // The records of a catalogue in memory, read by the parser; its head is checked.
+    static std::vector<TMPEGAudioData> Parse(const std::string& bytes)
+    {
+        std::istringstream in(bytes);
+        TCatalogueReader reader(in);
+        EXPECT_EQ(reader.State(), TCatalogueReader::TState::Whole);
+        EXPECT_EQ(reader.Info().Creator, "abc");
+        EXPECT_EQ(reader.Info().HeaderSize, 250);
+        std::vector<TMPEGAudioData> records;
+        TListEntry entry;
+        while (reader.Next(entry))
+            records.push_back(entry.Record);
+        EXPECT_FALSE(reader.Failed());
+        return records;
+    }
+
     TempDir dir;
     TMPEGAudioList list;
 };
 
 TEST_P(OldCatalogueTest, EveryFieldIsCopiedAndConverted)
 {
-    const std::string file = dir.Write("old.m3d", OldFile({OldRecord("C:\\MP3\\song.mp3", 15)}));
-    TCatalogueInfo info;
-    EXPECT_EQ(list.LoadCatalogue(file, &info), 0);
-    EXPECT_EQ(info.Creator, "abc");
-    EXPECT_EQ(info.HeaderSize, 250);
-    ASSERT_EQ(list.Count(), 1);
-    const TMPEGAudioData& d = list.Items(0).Data;
+    const std::vector<TMPEGAudioData> records = Parse(OldFile({OldRecord("C:\\MP3\\song.mp3", 15)}));
+    ASSERT_EQ(records.size(), 1u);
+    const TMPEGAudioData& d = records[0];
     EXPECT_EQ(d.TagId.Str(), "TAG");
     EXPECT_EQ(d.Title.Str(), "Old Song");
     EXPECT_EQ(d.Artist.Str(), "Old Band");
@@ -208,15 +222,17 @@ TEST_P(OldCatalogueTest, EveryFieldIsCopiedAndConverted)
     EXPECT_EQ(d.Padding, 0);
     EXPECT_EQ(d.FrameLength, 0);
     EXPECT_EQ(d.Marked, 0);
-    EXPECT_TRUE(list.Items(0).IsValid());
+    TMPEGAudio audio;
+    audio.Data = d;
+    EXPECT_TRUE(audio.IsValid());
 }
 
 TEST_P(OldCatalogueTest, ALengthByteBeyondTheCapacityIsCut)
 {
     const std::string longName(static_cast<size_t>(GetParam().fileNameCapacity), 'n');
-    EXPECT_EQ(list.LoadCatalogue(dir.Write("old.m3d", OldFile({OldRecord(longName, 255)}))), 0);
-    ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0).Data.FileName.Str(), longName);
+    const std::vector<TMPEGAudioData> records = Parse(OldFile({OldRecord(longName, 255)}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].FileName.Str(), longName);
 }
 
 TEST_P(OldCatalogueTest, SeveralRecordsAndDamage)
