@@ -11,7 +11,9 @@
 #include "sonotool/audio/MPEGFrame.h"
 
 #include "sonotool/lists/Catalogue.h"
+#include "sonotool/lists/M3U.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/lists/PLS.h"
 
 #include "sonotool/macros/BuiltInMacros.h"
 #include "sonotool/macros/ListMacros.h"

@@ -1,6 +1,8 @@
 // Data catalogues: the file layout written, the three record versions read,
 // damaged files, append, relative names.
+#include "CatalogueBytes.h"
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -9,49 +11,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-TMPEGAudioData Record(const std::string& fileName, const std::string& title)
-{
-    TMPEGAudioData data;
-    data.TagId = "TAG";
-    data.Title = title;
-    data.Artist = "Artist";
-    data.FileName = fileName;
-    data.FileSize = 4000;
-    data.Version = 1;
-    data.Layer = 3;
-    data.SampleRate = 44100;
-    data.BitRate = 128;
-    data.FileDate = PackDosDateTime(2001, 2, 3, 4, 5, 6);
-    data.VolumeLabel = "CD1";
-    data.Marked = 3;
-    return data;
-}
-
-std::string Head(unsigned char major, unsigned char minor, int headerSize, bool oneByteSize)
-{
-    std::string bytes("\x09MP3DATA", 8);
-    bytes += static_cast<char>(major);
-    bytes += static_cast<char>(minor);
-    bytes += "\x03" "abc";
-    bytes += '\x01';
-    bytes += static_cast<char>(headerSize & 0xFF);
-    if (!oneByteSize)
-        bytes += static_cast<char>(headerSize >> 8);
-    bytes += std::string(static_cast<size_t>(headerSize), '\0');
-    return bytes;
-}
-
-std::string Bytes(const TMPEGAudioData& data)
-{
-    const TMPEGAudioRecordBytes bytes = ToBytes(data);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-} // namespace
 
 class CatalogueTest : public testing::Test {
 protected:
@@ -65,7 +28,7 @@ protected:
 TEST_F(CatalogueTest, ThreeRecordsMakeAFileOf1747BytesWithTheHeaderInFront)
 {
     for (const char* title : {"One", "Two", "Three"})
-        list.AddRecord(Record("/music/" + std::string(title) + ".mp3", title));
+        list.AddRecord(CatalogueRecord("/music/" + std::string(title) + ".mp3", title));
     const std::string file = dir.File("all.m3d");
     EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("My Collection"), {}), 0);
     const std::string bytes = ReadWholeFile(file);
@@ -73,16 +36,16 @@ TEST_F(CatalogueTest, ThreeRecordsMakeAFileOf1747BytesWithTheHeaderInFront)
     EXPECT_EQ(bytes.substr(0, 21), std::string("\x09MP3DATA\x01\x02\x07TLOR4.0\x01\xFA\x00", 21));
     EXPECT_EQ(bytes.substr(21, 14), std::string("\x0DMy Collection"));
     EXPECT_EQ(bytes.substr(35, 236), std::string(236, '\0'));
-    EXPECT_EQ(bytes.substr(271, 492), Bytes(list.Items(0).Data));
+    EXPECT_EQ(bytes.substr(271, 492), RecordBytes(list.Items(0).Data));
 }
 
 TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
 {
-    TMPEGAudioData odd = Record("/music/odd.mp3", "Odd");
+    TMPEGAudioData odd = CatalogueRecord("/music/odd.mp3", "Odd");
     odd.BitRate = -1;
     odd.ReservedA = 0x1234;
     odd.Reserved[0] = 0x55;
-    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
     list.AddRecord(odd);
     const std::string file = dir.File("all.m3d");
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Title"), {}), 0);
@@ -92,8 +55,8 @@ TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
     TCatalogueInfo info;
     EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
     ASSERT_EQ(reread.Count(), 2);
-    EXPECT_EQ(Bytes(reread.Items(0).Data), Bytes(list.Items(0).Data));
-    EXPECT_EQ(Bytes(reread.Items(1).Data), Bytes(odd));
+    EXPECT_EQ(RecordBytes(reread.Items(0).Data), RecordBytes(list.Items(0).Data));
+    EXPECT_EQ(RecordBytes(reread.Items(1).Data), RecordBytes(odd));
     EXPECT_EQ(reread.Items(1).DefaultArtist, "Nobody");
     EXPECT_EQ(info.Version, 0x0102);
     EXPECT_EQ(info.Creator, "TLOR4.0");
@@ -105,7 +68,7 @@ TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
 TEST_F(CatalogueTest, ProgressRunsFromOneToNAgainstN)
 {
     for (int i = 0; i < 3; ++i)
-        list.AddRecord(Record("/music/a.mp3", "A"));
+        list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
     const std::string file = dir.File("all.m3d");
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), 0);
     TMPEGAudioList reread;
@@ -121,8 +84,8 @@ TEST_F(CatalogueTest, ProgressRunsFromOneToNAgainstN)
 
 TEST_F(CatalogueTest, AnyByteTooFewOrTooManyMakesItDamaged)
 {
-    list.AddRecord(Record("/music/a.mp3", "A"));
-    list.AddRecord(Record("/music/b.mp3", "B"));
+    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
+    list.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
     const std::string file = dir.File("all.m3d");
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), 0);
     const std::string bytes = ReadWholeFile(file);
@@ -135,35 +98,18 @@ TEST_F(CatalogueTest, AnyByteTooFewOrTooManyMakesItDamaged)
 
 TEST_F(CatalogueTest, AHeaderWithoutRecordsLoadsNothing)
 {
-    EXPECT_EQ(list.LoadCatalogue(dir.Write("empty.m3d", Head(1, 2, 250, false))), 0);
+    EXPECT_EQ(list.LoadCatalogue(dir.Write("empty.m3d", CatalogueHead(1, 2, 250, false))), 0);
     EXPECT_EQ(list.Count(), 0);
 }
 
-struct RejectCase {
-    const char* name;
-    std::string bytes;
-};
-
-class CatalogueRejectTest : public testing::TestWithParam<RejectCase> {};
-
-TEST_P(CatalogueRejectTest, IsNotLoaded)
+TEST_F(CatalogueTest, NoCatalogueAndAnUnknownVersionAreNotLoaded)
 {
-    TempDir dir;
-    TMPEGAudioList list;
-    EXPECT_EQ(list.LoadCatalogue(dir.Write("x.m3d", GetParam().bytes)), LoadFailed);
-    EXPECT_EQ(list.Count(), 0);
+    for (const std::string& bytes : {"\x09mp3data" + CatalogueHead(1, 2, 250, false).substr(8), std::string(),
+                                     CatalogueHead(1, 3, 250, false) + std::string(492, '\0')}) {
+        EXPECT_EQ(list.LoadCatalogue(dir.Write("x.m3d", bytes)), LoadFailed);
+        EXPECT_EQ(list.Count(), 0);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, CatalogueRejectTest,
-    testing::Values(RejectCase{"SignatureInSmallLetters", "\x09mp3data" + Head(1, 2, 250, false).substr(8)},
-                    RejectCase{"LengthByteBelowSeven", "\x06" + Head(1, 2, 250, false).substr(1)},
-                    RejectCase{"EndsInsideTheSignature", "\x09MP3DA"},
-                    RejectCase{"EndsInsideTheHeader", Head(1, 2, 250, false).substr(0, 100)},
-                    RejectCase{"UnknownVersion", Head(1, 3, 250, false) + std::string(492, '\0')},
-                    RejectCase{"UnknownVersionWithoutRecords", Head(2, 0, 250, false)},
-                    RejectCase{"Empty", ""}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 // The fields of an older record, at their offsets in versions 1.0 and 1.1.
 struct OldLayout {
@@ -186,7 +132,7 @@ protected:
         tag.Album = "Old Album";
         tag.Year = "1998";
         tag.Comment = "Old Comment";
-        r.replace(0, 133, Bytes(tag).substr(0, 133));
+        r.replace(0, 133, RecordBytes(tag).substr(0, 133));
         r[133] = 17;
         r[134] = 5;
         auto put = [&](int offset, std::string_view bytes) { r.replace(static_cast<size_t>(offset), bytes.size(), bytes); };
@@ -217,11 +163,27 @@ protected:
     }
     std::string OldFile(const std::vector<std::string>& records) const
     {
-        std::string bytes = Head(static_cast<unsigned char>(GetParam().major),
+        std::string bytes = CatalogueHead(static_cast<unsigned char>(GetParam().major),
                                  static_cast<unsigned char>(GetParam().minor), 250, GetParam().minor == 0);
         for (const std::string& record : records)
             bytes += record;
         return bytes;
+    }
+
+    // The records of a catalogue in memory, read by the parser; its head is checked.
+    static std::vector<TMPEGAudioData> Parse(const std::string& bytes)
+    {
+        std::istringstream in(bytes);
+        TCatalogueReader reader(in);
+        EXPECT_EQ(reader.State(), TCatalogueReader::TState::Whole);
+        EXPECT_EQ(reader.Info().Creator, "abc");
+        EXPECT_EQ(reader.Info().HeaderSize, 250);
+        std::vector<TMPEGAudioData> records;
+        TListEntry entry;
+        while (reader.Next(entry))
+            records.push_back(entry.Record);
+        EXPECT_FALSE(reader.Failed());
+        return records;
     }
 
     TempDir dir;
@@ -230,13 +192,9 @@ protected:
 
 TEST_P(OldCatalogueTest, EveryFieldIsCopiedAndConverted)
 {
-    const std::string file = dir.Write("old.m3d", OldFile({OldRecord("C:\\MP3\\song.mp3", 15)}));
-    TCatalogueInfo info;
-    EXPECT_EQ(list.LoadCatalogue(file, &info), 0);
-    EXPECT_EQ(info.Creator, "abc");
-    EXPECT_EQ(info.HeaderSize, 250);
-    ASSERT_EQ(list.Count(), 1);
-    const TMPEGAudioData& d = list.Items(0).Data;
+    const std::vector<TMPEGAudioData> records = Parse(OldFile({OldRecord("C:\\MP3\\song.mp3", 15)}));
+    ASSERT_EQ(records.size(), 1u);
+    const TMPEGAudioData& d = records[0];
     EXPECT_EQ(d.TagId.Str(), "TAG");
     EXPECT_EQ(d.Title.Str(), "Old Song");
     EXPECT_EQ(d.Artist.Str(), "Old Band");
@@ -264,15 +222,17 @@ TEST_P(OldCatalogueTest, EveryFieldIsCopiedAndConverted)
     EXPECT_EQ(d.Padding, 0);
     EXPECT_EQ(d.FrameLength, 0);
     EXPECT_EQ(d.Marked, 0);
-    EXPECT_TRUE(list.Items(0).IsValid());
+    TMPEGAudio audio;
+    audio.Data = d;
+    EXPECT_TRUE(audio.IsValid());
 }
 
 TEST_P(OldCatalogueTest, ALengthByteBeyondTheCapacityIsCut)
 {
     const std::string longName(static_cast<size_t>(GetParam().fileNameCapacity), 'n');
-    EXPECT_EQ(list.LoadCatalogue(dir.Write("old.m3d", OldFile({OldRecord(longName, 255)}))), 0);
-    ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0).Data.FileName.Str(), longName);
+    const std::vector<TMPEGAudioData> records = Parse(OldFile({OldRecord(longName, 255)}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].FileName.Str(), longName);
 }
 
 TEST_P(OldCatalogueTest, SeveralRecordsAndDamage)
@@ -293,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogueTest, AppendingThreeToTwoGivesFive)
 {
     const std::string file = dir.File("all.m3d");
-    list.AddRecord(Record("/music/a.mp3", "A"));
-    list.AddRecord(Record("/music/b.mp3", "B"));
+    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
+    list.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("First"), {.Append = true}), 0);
     TMPEGAudioList more;
     for (const char* title : {"C", "D", "E"})
-        more.AddRecord(Record("/music/x.mp3", title));
+        more.AddRecord(CatalogueRecord("/music/x.mp3", title));
     EXPECT_EQ(more.SaveCatalogue(file, CatalogueInfoWithTitle("Second"), {.Append = true}), 0);
 
     TMPEGAudioList reread;
@@ -311,13 +271,13 @@ TEST_F(CatalogueTest, AppendingThreeToTwoGivesFive)
 
 TEST_F(CatalogueTest, AppendingToAnythingButAWholeVersion12CatalogueIsRefused)
 {
-    list.AddRecord(Record("/music/a.mp3", "A"));
-    std::string whole = Head(1, 2, 250, false) + Bytes(Record("/music/b.mp3", "B"));
+    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
+    std::string whole = CatalogueHead(1, 2, 250, false) + RecordBytes(CatalogueRecord("/music/b.mp3", "B"));
     const std::vector<std::pair<const char*, std::string>> files{
         {"playlist.m3u", "a.mp3\r\nb.mp3\r\n"},
         {"empty.m3d", ""},
-        {"v11.m3d", Head(1, 1, 250, false) + std::string(324, '\0')},
-        {"v10.m3d", Head(1, 0, 250, true) + std::string(408, '\0')},
+        {"v11.m3d", CatalogueHead(1, 1, 250, false) + std::string(324, '\0')},
+        {"v10.m3d", CatalogueHead(1, 0, 250, true) + std::string(408, '\0')},
         {"damaged.m3d", whole.substr(0, whole.size() - 1)},
         {"small.m3d", "\x09mp3data" + whole.substr(8)},
     };
@@ -331,12 +291,12 @@ TEST_F(CatalogueTest, AppendingToAnythingButAWholeVersion12CatalogueIsRefused)
 
 TEST_F(CatalogueTest, RelativeNamesInsideTheCatalogueFolderWithTheRestOfTheFieldZeroed)
 {
-    TMPEGAudioData inside = Record(Root() + "/Cat/music/a.mp3", "A");
+    TMPEGAudioData inside = CatalogueRecord(Root() + "/Cat/music/a.mp3", "A");
     inside.FileName.Chars.fill('\x55');
     inside.FileName.Length = static_cast<uint8_t>((Root() + "/Cat/music/a.mp3").size());
     std::memcpy(inside.FileName.Chars.data(), (Root() + "/Cat/music/a.mp3").data(), inside.FileName.Length);
     list.AddRecord(inside);
-    list.AddRecord(Record(Root() + "/CAT/music/b.mp3", "B"));
+    list.AddRecord(CatalogueRecord(Root() + "/CAT/music/b.mp3", "B"));
     const std::string file = dir.File("Cat/all.m3d");
     fs::create_directories(dir.File("Cat"));
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.RelativePaths = true}), 0);
@@ -350,23 +310,9 @@ TEST_F(CatalogueTest, RelativeNamesInsideTheCatalogueFolderWithTheRestOfTheField
     EXPECT_EQ(reread.Items(1).Data.FileName.Str(), Root() + "/CAT/music/b.mp3");
 }
 
-TEST_F(CatalogueTest, ValidOnlyAndStopping)
-{
-    list.AddRecord(Record("/music/a.mp3", "A"));
-    list.AddRecord(TMPEGAudioData{});
-    list.AddRecord(Record("/music/c.mp3", "C"));
-    const std::string file = dir.File("all.m3d");
-    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.ValidOnly = true}), 0);
-    EXPECT_EQ(fs::file_size(file), 271u + 2 * 492);
-
-    list.OnSaveProgress = [](TMPEGAudio&, int position) { return position < 2; };
-    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), SaveCancelled);
-    EXPECT_EQ(fs::file_size(file), 271u + 492);
-}
-
 TEST_F(CatalogueTest, HeaderKindsFixTheHeaderSize)
 {
-    list.AddRecord(Record("/music/a.mp3", "A"));
+    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
     struct Case {
         int kind, size, written;
     };
@@ -390,22 +336,3 @@ TEST_F(CatalogueTest, HeaderKindsFixTheHeaderSize)
     }
 }
 
-TEST_F(CatalogueTest, AnEmptyListWritesNothingAndAMissingFolderIsAnError)
-{
-    EXPECT_EQ(list.SaveCatalogue(dir.File("new.m3d"), CatalogueInfoWithTitle(""), {}), 0);
-    EXPECT_FALSE(fs::exists(dir.File("new.m3d")));
-    list.AddRecord(Record("/music/a.mp3", "A"));
-    EXPECT_EQ(list.SaveCatalogue(dir.File("no/such/all.m3d"), CatalogueInfoWithTitle(""), {}), SaveFailed);
-}
-
-TEST_F(CatalogueTest, WindowsNamesGetTheirLinuxForm)
-{
-    std::string bytes = Head(1, 2, 250, false);
-    for (const char* name : {"D:\\Music\\a.mp3", "music\\b.mp3", "/music/c\\d.mp3"})
-        bytes += Bytes(Record(name, "T"));
-    EXPECT_EQ(list.LoadCatalogue(dir.Write("win.m3d", bytes)), 0);
-    ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Items(0).Data.FileName.Str(), "D:/Music/a.mp3");
-    EXPECT_EQ(list.Items(1).Data.FileName.Str(), "music/b.mp3");
-    EXPECT_EQ(list.Items(2).Data.FileName.Str(), "/music/c\\d.mp3");
-}

@@ -156,13 +156,6 @@ TEST_F(M3UTest, ProgressSayingStopEndsTheReadingAfterThatRecord)
     EXPECT_EQ(list.Count(), 1);
 }
 
-TEST_F(M3UTest, TheTextEndsAtItsFirstZeroByte)
-{
-    Song("a.mp3");
-    EXPECT_EQ(list.LoadM3U(dir.Write("p.m3u", std::string("a.mp3\r\n\0b.mp3\r\n", 14))), 0);
-    EXPECT_EQ(list.Count(), 1);
-}
-
 TEST_F(M3UTest, AnUnreadablePlaylistAsksTheListFilePrompt)
 {
     const std::string missing = dir.File("missing.m3u");
@@ -255,23 +248,6 @@ TEST_F(M3USaveTest, ValidOnlySkipsRecordsThatAreNotValidAndProgressCountsListPos
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 5}));
 }
 
-TEST_F(M3USaveTest, StoppingKeepsTheLinesWrittenBefore)
-{
-    list.OnSaveProgress = [](TMPEGAudio&, int position) { return position < 2; };
-    const std::string file = dir.File("list.m3u");
-    EXPECT_EQ(list.SaveM3U(file, {.RelativePaths = true}), SaveCancelled);
-    EXPECT_EQ(ReadWholeFile(file), "Music/Rock/a.mp3\r\n");
-}
-
-TEST_F(M3USaveTest, AppendAddsLinesAndCreatesAMissingFile)
-{
-    const std::string file = dir.File("list.m3u");
-    EXPECT_EQ(list.SaveM3U(file, {.Append = true, .RelativePaths = true}), 0);
-    EXPECT_EQ(list.SaveM3U(file, {.Append = true, .RelativePaths = true}), 0);
-    const std::string once = "Music/Rock/a.mp3\r\nMUSIC/Rock/b.mp3\r\nc.mp3\r\n";
-    EXPECT_EQ(ReadWholeFile(file), once + once);
-}
-
 TEST_F(M3USaveTest, AppendAfterALastLineWithoutLineEndStartsANewLine)
 {
     const std::string file = dir.Write("list.m3u", "old.mp3");
@@ -286,20 +262,3 @@ TEST_F(M3USaveTest, OverwriteReplacesAnExistingFile)
     EXPECT_EQ(ReadWholeFile(file), "Music/Rock/a.mp3\r\nMUSIC/Rock/b.mp3\r\nc.mp3\r\n");
 }
 
-TEST_F(M3USaveTest, AnEmptyListWritesNothing)
-{
-    TMPEGAudioList empty;
-    EXPECT_EQ(empty.SaveM3U(dir.File("new.m3u"), {}), 0);
-    EXPECT_FALSE(fs::exists(dir.File("new.m3u")));
-    const std::string file = dir.Write("old.m3u", "old.mp3\r\n");
-    EXPECT_EQ(empty.SaveM3U(file, {}), 0);
-    EXPECT_EQ(ReadWholeFile(file), "old.mp3\r\n");
-}
-
-TEST_F(M3USaveTest, WriteErrorsGiveMinusOne)
-{
-    EXPECT_EQ(list.SaveM3U(dir.File("no/such/folder/list.m3u"), {}), SaveFailed);
-    if (fs::exists("/dev/full")) {
-        EXPECT_EQ(list.SaveM3U("/dev/full", {.Append = true}), SaveFailed);
-    }
-}

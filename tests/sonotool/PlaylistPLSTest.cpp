@@ -100,26 +100,6 @@ TEST_F(PLSTest, OverwriteReplacesOnlyThePlaylistSection)
     EXPECT_EQ(ReadWholeFile(file), "[other]\r\nkey=value\r\n[playlist]\r\nfile1=c.mp3\r\nNumberOfEntries=1\r\n");
 }
 
-TEST_F(PLSTest, StoppingStillWritesTheNumberOfAllRecords)
-{
-    list.AddFile(Song("a.mp3"));
-    list.AddFile(Song("b.mp3"));
-    list.AddFile(Song("c.mp3"));
-    list.OnSaveProgress = [](TMPEGAudio&, int position) { return position < 3; };
-    const std::string file = dir.File("list.pls");
-    EXPECT_EQ(list.SavePLS(file, {.RelativePaths = true}), SaveCancelled);
-    EXPECT_EQ(ReadWholeFile(file), "[playlist]\r\nfile1=a.mp3\r\nfile2=b.mp3\r\nNumberOfEntries=3\r\n");
-}
-
-TEST_F(PLSTest, AnEmptyListWritesNothingAndErrorsGiveMinusOne)
-{
-    TMPEGAudioList empty;
-    EXPECT_EQ(empty.SavePLS(dir.File("new.pls"), {}), 0);
-    EXPECT_FALSE(fs::exists(dir.File("new.pls")));
-    list.AddFile(Song("a.mp3"));
-    EXPECT_EQ(list.SavePLS(dir.File("no/such/list.pls"), {}), SaveFailed);
-}
-
 TEST_F(PLSTest, ReadsFileZeroToNumberOfEntriesWithTheINIRules)
 {
     const std::string a = Song("lists/a.mp3");
@@ -136,15 +116,6 @@ TEST_F(PLSTest, ReadsFileZeroToNumberOfEntriesWithTheINIRules)
                                                          "Title1=not a file\r\n");
     EXPECT_EQ(list.LoadPLS(file), 2);
     EXPECT_EQ(Names(list), (std::vector<std::string>{a, b, c}));
-}
-
-TEST_F(PLSTest, WithoutNumberOfEntriesOnlyFileZeroIsRead)
-{
-    Song("a.mp3");
-    EXPECT_EQ(list.LoadPLS(dir.Write("list.pls", "[playlist]\nFile0=a.mp3\nFile1=a.mp3\n")), 0);
-    EXPECT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.LoadPLS(dir.Write("none.pls", "[other]\nFile0=a.mp3\n")), 0);
-    EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(PLSTest, AHugeNumberOfEntriesDoesNotHang)

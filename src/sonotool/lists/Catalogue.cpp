@@ -3,19 +3,13 @@
 
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/CatalogueValues.h"
-#include "sonotool/lists/ListFileWriter.h"
 #include "sonotool/lists/ListPaths.h"
-#include "sonotool/lists/MPEGAudioList.h"
 #include "text/DateTime.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <vector>
+#include <istream>
 
 using namespace CatalogueFormat;
 
@@ -47,62 +41,13 @@ int CatalogueRecordSize(int version)
 }
 
 namespace {
-using TFileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+// The longest head: signature, a creator text of 255 bytes, kind, a two-byte
+// size and a header block of the largest size.
+constexpr std::size_t MaxHeadSize = SignatureSize + 1 + 255 + 1 + 2 + 0xFFFF;
 
-TFileHandle OpenForReading(const std::string& name)
-{
-    return TFileHandle(std::fopen(name.c_str(), "rb"), &std::fclose);
-}
+const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
-bool ReadBytes(std::FILE* file, void* out, size_t count)
-{
-    return std::fread(out, 1, count, file) == count;
-}
-
-// Reads the signature, the creator text and the header. Returns the length
-// of all that (where the records begin), or -1 when the file is no catalogue
-// or ends inside its header.
-int64_t ReadCatalogueHead(std::FILE* file, TCatalogueInfo& info)
-{
-    unsigned char signature[SignatureSize];
-    if (!ReadBytes(file, signature, sizeof signature))
-        return -1;
-    if (signature[0] < 7 || std::memcmp(signature + 1, SignatureName.data(), SignatureName.size()) != 0)
-        return -1;
-    info.Version = signature[8] * 256 + signature[9];
-
-    unsigned char length = 0;
-    if (!ReadBytes(file, &length, 1))
-        return -1;
-    info.Creator.assign(length, '\0');
-    if (length > 0 && !ReadBytes(file, info.Creator.data(), length))
-        return -1;
-    unsigned char kind = 0;
-    if (!ReadBytes(file, &kind, 1))
-        return -1;
-    info.HeaderKind = kind;
-    unsigned char size[2] = {0, 0};
-    const size_t sizeBytes = info.Version == Version10 ? 1 : 2;
-    if (!ReadBytes(file, size, sizeBytes))
-        return -1;
-    info.HeaderSize = size[0] | (size[1] << 8);
-    info.HeaderBlock.assign(static_cast<size_t>(info.HeaderSize), '\0');
-    if (info.HeaderSize > 0 && !ReadBytes(file, info.HeaderBlock.data(), info.HeaderBlock.size()))
-        return -1;
-    return static_cast<int64_t>(SignatureSize + 1 + length + 1 + sizeBytes) + info.HeaderSize;
-}
-
-int64_t FileLength(std::FILE* file)
-{
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long length = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0)
-        return -1;
-    return length;
-}
-
+// Little-endian numbers, as every field of a catalogue is stored.
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 int32_t I32(const unsigned char* p)
 {
@@ -168,121 +113,133 @@ void CopyOldRecord(const unsigned char* p, const TOldLayout& at, TMPEGAudioData&
     AssignText(data.VolumeLabel, p + at.VolumeLabel, 20);
 }
 
-// True when name is a version 1.2 catalogue with whole records, so that
-// records can be appended to it.
-bool IsAppendableCatalogue(const std::string& name)
-{
-    TFileHandle file = OpenForReading(name);
-    if (!file)
-        return false;
-    TCatalogueInfo info;
-    const int64_t head = ReadCatalogueHead(file.get(), info);
-    const int64_t length = FileLength(file.get());
-    return head >= 0 && length >= head && info.Version == Version12 && (length - head) % RecordSize12 == 0;
-}
 } // namespace
 
-int TMPEGAudioList::LoadCatalogue(const std::string& fileName, TCatalogueInfo* header)
+int64_t ParseCatalogueHead(std::string_view bytes, TCatalogueInfo& info)
 {
-    TFileHandle file = OpenForReading(fileName);
-    if (!file)
-        return LoadFailed;
-    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
-    TCatalogueInfo info;
-    const int64_t head = ReadCatalogueHead(file.get(), info);
-    if (head < 0)
-        return LoadFailed;
-    if (header)
-        *header = info;
-    const int64_t length = FileLength(file.get());
-    if (length < head)
-        return LoadFailed;
-    const int recordSize = CatalogueRecordSize(info.Version);
-    if ((length - head) % recordSize != 0)
-        return LoadDamaged;
-    if (info.Version != Version10 && info.Version != Version11 && info.Version != Version12)
-        return LoadFailed;
-    const int64_t total = (length - head) / recordSize;
+    std::size_t at = 0;
+    // The next count bytes, or false when bytes end first.
+    auto take = [&](std::size_t count, std::string_view& out) {
+        if (bytes.size() - at < count)
+            return false;
+        out = bytes.substr(at, count);
+        at += count;
+        return true;
+    };
+    std::string_view signature;
+    if (!take(SignatureSize, signature))
+        return -1;
+    if (Bytes(signature)[0] < 7 || signature.substr(1, SignatureName.size()) != SignatureName)
+        return -1;
+    info.Version = Bytes(signature)[8] * 256 + Bytes(signature)[9];
 
-    TMPEGAudio scratch;
-    std::vector<unsigned char> bytes(static_cast<size_t>(recordSize));
-    for (int64_t k = 1; k <= total; ++k) {
-        if (!ReadBytes(file.get(), bytes.data(), bytes.size()))
-            return LoadFailed;
-        scratch.Clear();
-        if (info.Version == Version12)
-            scratch.Data = FromBytes(bytes.data());
-        else
-            CopyOldRecord(bytes.data(), info.Version == Version11 ? Layout11 : Layout10, scratch.Data);
-        // A name written on Windows gets its Linux form.
-        scratch.Data.FileName = LinuxEntryForm(scratch.Data.FileName.View());
-        AddRecord(scratch.Data);
-        if (OnProgress && !OnProgress(*items_.back(), fileName, static_cast<int>(k), static_cast<int>(total)))
-            return LoadCancelled;
-        if (k % 30 == 0)
-            ProcessMessages();
-    }
-    return 0;
+    std::string_view field;
+    if (!take(1, field))
+        return -1;
+    if (!take(Bytes(field)[0], field))
+        return -1;
+    info.Creator = field;
+    if (!take(1, field))
+        return -1;
+    info.HeaderKind = Bytes(field)[0];
+    if (!take(info.Version == Version10 ? 1 : 2, field))
+        return -1;
+    info.HeaderSize = field.size() == 2 ? U16(Bytes(field)) : Bytes(field)[0];
+    if (!take(static_cast<std::size_t>(info.HeaderSize), field))
+        return -1;
+    info.HeaderBlock = field;
+    return static_cast<int64_t>(at);
 }
 
-int TMPEGAudioList::SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header,
-                                  const TListSaveOptions& options)
+bool IsAppendableCatalogue(std::string_view bytes)
 {
-    int headerSize = std::clamp(header.HeaderSize, 0, 0xFFFF);
-    if (header.HeaderKind == HeaderKindCatalogue)
+    TCatalogueInfo info;
+    const int64_t head = ParseCatalogueHead(bytes, info);
+    return head >= 0 && info.Version == Version12 && (static_cast<int64_t>(bytes.size()) - head) % RecordSize12 == 0;
+}
+
+TCatalogueReader::TCatalogueReader(std::istream& in) : in_(in)
+{
+    std::string head(MaxHeadSize, '\0');
+    in_.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in_.gcount()));
+    const int64_t headSize = ParseCatalogueHead(head, info_);
+    if (headSize < 0)
+        return;
+    in_.clear();
+    in_.seekg(0, std::ios::end);
+    const int64_t length = static_cast<int64_t>(in_.tellg());
+    in_.seekg(headSize);
+    if (!in_ || length < headSize) {
+        state_ = TState::Unreadable;
+        return;
+    }
+    const int recordSize = CatalogueRecordSize(info_.Version);
+    if ((length - headSize) % recordSize != 0) {
+        state_ = TState::Damaged;
+        return;
+    }
+    if (info_.Version != Version10 && info_.Version != Version11 && info_.Version != Version12) {
+        state_ = TState::Unreadable;
+        return;
+    }
+    state_ = TState::Whole;
+    total_ = static_cast<int>(std::min<int64_t>((length - headSize) / recordSize, INT32_MAX));
+    record_.resize(static_cast<std::size_t>(recordSize));
+}
+
+bool TCatalogueReader::Next(TListEntry& entry)
+{
+    if (state_ != TState::Whole || failed_ || read_ >= total_)
+        return false;
+    if (!in_.read(reinterpret_cast<char*>(record_.data()), static_cast<std::streamsize>(record_.size()))) {
+        failed_ = true;
+        return false;
+    }
+    ++read_;
+    entry.Position = read_;
+    entry.IsRecord = true;
+    entry.FileName.clear();
+    if (info_.Version == Version12) {
+        entry.Record = FromBytes(record_.data());
+    } else {
+        entry.Record = TMPEGAudioData{};
+        CopyOldRecord(record_.data(), info_.Version == Version11 ? Layout11 : Layout10, entry.Record);
+    }
+    // A name written on Windows gets its Linux form.
+    entry.Record.FileName = LinuxEntryForm(entry.Record.FileName.View());
+    return true;
+}
+
+bool TCatalogueWriter::Begin(const std::string* old, bool, std::string& out)
+{
+    if (old)
+        return IsAppendableCatalogue(*old);
+    int headerSize = std::clamp(info_.HeaderSize, 0, 0xFFFF);
+    if (info_.HeaderKind == HeaderKindCatalogue)
         headerSize = CatalogueHeaderSize;
-    else if (header.HeaderKind == HeaderKindShort)
+    else if (info_.HeaderKind == HeaderKindShort)
         headerSize = ShortHeaderSize;
-    if (items_.empty())
-        return 0;
+    out += '\x09';
+    out += SignatureName;
+    out += static_cast<char>(Version12 >> 8);
+    out += static_cast<char>(Version12 & 0xFF);
+    const std::string_view creator = std::string_view(info_.Creator).substr(0, 255);
+    out += static_cast<char>(creator.size());
+    out += creator;
+    out += static_cast<char>(info_.HeaderKind);
+    out += static_cast<char>(headerSize & 0xFF);
+    out += static_cast<char>(headerSize >> 8);
+    const std::size_t blockStart = out.size();
+    out += std::string_view(info_.HeaderBlock).substr(0, static_cast<std::size_t>(headerSize));
+    out.resize(blockStart + static_cast<std::size_t>(headerSize), '\0');
+    return true;
+}
 
-    const std::string name = AbsoluteFileName(fileName);
-    const std::string folder = FolderOf(name);
-    // Records of 492 bytes behind any other file would make it unreadable.
-    std::error_code error;
-    if (options.Append && std::filesystem::exists(name, error) && !IsAppendableCatalogue(name))
-        return SaveFailed;
-    TListFileWriter file;
-    if (!file.Open(name, options.Append))
-        return SaveFailed;
-    if (!file.Appending()) {
-        std::string head;
-        head += '\x09';
-        head += SignatureName;
-        head += '\x01';
-        head += '\x02';
-        const std::string_view creator = std::string_view(header.Creator).substr(0, 255);
-        head += static_cast<char>(creator.size());
-        head += creator;
-        head += static_cast<char>(header.HeaderKind);
-        head += static_cast<char>(headerSize & 0xFF);
-        head += static_cast<char>(headerSize >> 8);
-        std::string block = header.HeaderBlock.substr(0, static_cast<size_t>(headerSize));
-        block.resize(static_cast<size_t>(headerSize), '\0');
-        head += block;
-        file.Write(head);
-    }
-
-    int result = 0;
-    TMPEGAudioData data;
-    for (int i = 0; i < Count(); ++i) {
-        TMPEGAudio& record = Items(i);
-        if (options.ValidOnly && !record.IsValid())
-            continue;
-        std::string path = record.FileName();
-        if (options.RelativePaths)
-            path = RelativeToFolder(path, folder);
-        if (OnSaveProgress && !OnSaveProgress(record, i + 1)) {
-            result = SaveCancelled;
-            break;
-        }
-        data = record.Data;
-        data.FileName.Assign(path);  // zeroes the bytes behind the name
-        const TMPEGAudioRecordBytes bytes = ToBytes(data);
-        if (!file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-            break;
-    }
-    if (!file.Commit())
-        return SaveFailed;
-    return result;
+void TCatalogueWriter::Add(const TMPEGAudioData& record, std::string_view name, int, std::string& out)
+{
+    data_ = record;
+    data_.FileName.Assign(name);  // zeroes the bytes behind the name
+    const TMPEGAudioRecordBytes bytes = ToBytes(data_);
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

@@ -10,29 +10,23 @@
 #pragma once
 
 #include "sonotool/audio/ShortString.h"
+#include "sonotool/lists/CatalogueInfo.h"
+#include "sonotool/lists/ListFormat.h"
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CatalogueFormat {
 inline constexpr std::string_view SignatureName = "MP3DATA";
 inline constexpr std::size_t SignatureSize = 10;
-inline constexpr int Version10 = 0x0100;
-inline constexpr int Version11 = 0x0101;
-inline constexpr int Version12 = 0x0102;
 inline constexpr int RecordSize10 = 408;
 inline constexpr int RecordSize11 = 324;
 inline constexpr int RecordSize12 = 492;
-inline constexpr int HeaderKindCatalogue = 1;
-inline constexpr int HeaderKindShort = 2;
-inline constexpr int CatalogueHeaderSize = 250;
-inline constexpr int ShortHeaderSize = 204;
 } // namespace CatalogueFormat
-
-// The creator text this program writes.
-inline constexpr std::string_view CatalogueCreator = "TLOR4.0";
 
 // The header block of kind 1: the catalogue title, then reserved zero bytes.
 struct TCatalogueHeader {
@@ -43,20 +37,63 @@ struct TCatalogueHeader {
     std::string Bytes() const;
 };
 
-// What precedes the records: the creator text and the header block with its
-// kind and size. The reader fills it; the writer writes it (size forced to
-// 250 for kind 1 and 204 for kind 2; the block cut or padded with zeros to size).
-struct TCatalogueInfo {
-    int Version = CatalogueFormat::Version12;  // major * 256 + minor; set by the reader
-    std::string Creator{CatalogueCreator};
-    int HeaderKind = CatalogueFormat::HeaderKindCatalogue;
-    int HeaderSize = CatalogueFormat::CatalogueHeaderSize;
-    std::string HeaderBlock;
-};
-
-// The header information of a catalogue that this program exports: creator
-// "TLOR4.0", kind 1, and a header holding the first 30 bytes of title.
-TCatalogueInfo CatalogueInfoWithTitle(std::string_view title);
-
 // The record size of a version: 408 for 1.0, 324 for 1.1, 492 for any other.
 int CatalogueRecordSize(int version);
+
+// The signature, creator text and header at the start of bytes, into info.
+// The length of all that (where the records begin), or -1 when bytes are no
+// catalogue or end inside its header.
+int64_t ParseCatalogueHead(std::string_view bytes, TCatalogueInfo& info);
+
+// True when bytes are a version 1.2 catalogue of whole records, to which
+// records can be appended.
+bool IsAppendableCatalogue(std::string_view bytes);
+
+// Reads a catalogue from a stream: the head at once, then one record per
+// entry. Version 1.0 and 1.1 records are converted field by field; names
+// written on Windows get their Linux form.
+class TCatalogueReader final : public TListReader {
+public:
+    enum class TState {
+        NoCatalogue,  // no signature, or the stream ends inside the head
+        Unreadable,   // a head, but a record version this program does not know
+        Damaged,      // the records do not fill the rest of the stream exactly
+        Whole,
+    };
+
+    explicit TCatalogueReader(std::istream& in);
+
+    TState State() const { return state_; }
+    // The head as read; meaningful unless State() is NoCatalogue.
+    const TCatalogueInfo& Info() const { return info_; }
+
+    int Total() const override { return total_; }
+    bool Next(TListEntry& entry) override;
+    bool Failed() const override { return failed_; }
+
+private:
+    std::istream& in_;
+    TState state_ = TState::NoCatalogue;
+    TCatalogueInfo info_;
+    int total_ = 0;
+    int read_ = 0;
+    bool failed_ = false;
+    std::vector<unsigned char> record_;
+};
+
+// Writes version 1.2 catalogues: the head (unless appending) and one
+// 492-byte record per record, its name field holding the name given.
+class TCatalogueWriter final : public TListWriter {
+public:
+    explicit TCatalogueWriter(const TCatalogueInfo& info) : info_(info) {}
+
+    bool WritesResolvedNames() const override { return false; }
+    // Records of 492 bytes behind anything but a whole version 1.2
+    // catalogue would make it unreadable: such a file is refused.
+    bool Begin(const std::string* old, bool append, std::string& out) override;
+    void Add(const TMPEGAudioData& record, std::string_view name, int position, std::string& out) override;
+
+private:
+    TCatalogueInfo info_;
+    TMPEGAudioData data_;
+};

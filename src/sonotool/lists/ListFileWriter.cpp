@@ -42,6 +42,9 @@ bool TListFileWriter::Open(const std::string& fileName, bool append)
     target_ = WrittenFile(fileName);
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
+    // A file its owner may not write is not replaced either.
+    if (exists && (!(old.st_mode & S_IWUSR) || ::access(target_.c_str(), W_OK) != 0))
+        return false;
     if (append && exists) {
         file_ = std::fopen(target_.c_str(), "ab");
         if (!file_)

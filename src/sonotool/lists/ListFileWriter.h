@@ -18,7 +18,8 @@ public:
 
     // Starts writing fileName: appending to its end when append is set and the
     // file exists, otherwise replacing it (a missing file is created).
-    // False when the file or its temporary file cannot be opened.
+    // False when the file or its temporary file cannot be opened, and for a
+    // file that its owner may not write.
     bool Open(const std::string& fileName, bool append);
     // True when the file existed and is being appended to.
     bool Appending() const { return appending_; }

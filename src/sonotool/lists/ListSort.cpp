@@ -130,11 +130,7 @@ void TKeyTable::Order(std::vector<uint8_t>& starts)
         TSortKey* const last = keys_.data() + range.End;
         if (range.At == range.Depth + 16) {
             range.Depth += 16;
-            // The keys lie in the buffer in record order, not in this one.
-            constexpr ptrdiff_t Ahead = 8;
             for (TSortKey* key = first; key != last; ++key) {
-                if (last - key > Ahead)
-                    __builtin_prefetch(text_.data() + key[Ahead].Offset + range.Depth);
                 key->Prefix = WordAt(*key, range.Depth);
                 key->Prefix2 = WordAt(*key, range.Depth + 8);
             }
@@ -362,17 +358,8 @@ void TMPEGAudioList::Sort()
     TKeyTable table(count);
     table.Add(style, *items_[0], 0);
     table.ReserveText(count, table.TextSize());
-    for (size_t i = 1; i < count; ++i) {
-        // The records lie apart in memory; their first bytes (the tag texts)
-        // are asked for a few records ahead.
-        constexpr size_t Ahead = 4;
-        if (i + Ahead < count) {
-            const char* ahead = reinterpret_cast<const char*>(&items_[i + Ahead]->Data);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
+    for (size_t i = 1; i < count; ++i)
         table.Add(style, *items_[i], static_cast<uint32_t>(i));
-    }
     table.Finish();
 
     std::vector<uint8_t> starts(count, 0);

@@ -1,11 +1,20 @@
 #include "sonotool/lists/MPEGAudioList.h"
 
+#include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/MPEGFrame.h"
+#include "sonotool/lists/Catalogue.h"
+#include "sonotool/lists/ListFileWriter.h"
+#include "sonotool/lists/ListFormat.h"
+#include "sonotool/lists/ListPaths.h"
+#include "sonotool/lists/M3U.h"
+#include "sonotool/lists/PLS.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
@@ -15,21 +24,6 @@ TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
 
 void TMPEGAudioList::Clear()
 {
-    // After a sort the list order is unrelated to where the records lie in
-    // memory; asking for the memory that freeing a record touches (the
-    // allocator's header, the members with destructors, the next header) a
-    // few records ahead hides most of the wait.
-    constexpr std::size_t Ahead = 4;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (i + Ahead < items_.size()) {
-            const char* next = reinterpret_cast<const char*>(items_[i + Ahead].get());
-            __builtin_prefetch(next - sizeof(void*));
-            __builtin_prefetch(reinterpret_cast<const char*>(&items_[i + Ahead]->DefaultArtist));
-            __builtin_prefetch(reinterpret_cast<const char*>(&items_[i + Ahead]->OnFileError));
-            __builtin_prefetch(next + sizeof(TMPEGAudio));
-        }
-        items_[i].reset();
-    }
     items_.clear();
 }
 
@@ -259,4 +253,151 @@ int TMPEGAudioList::LoadFromFile(const std::string& fileName)
     case FileKindPLS: return LoadPLS(fileName);
     default: return LoadFailed;
     }
+}
+
+namespace {
+// Opens name for reading when it is a regular file.
+bool OpenRegularFile(const std::string& name, std::ifstream& in)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error))
+        return false;
+    in.open(name, std::ios::binary);
+    return in.is_open();
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes)
+{
+    std::ifstream in;
+    if (!OpenRegularFile(name, in))
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+} // namespace
+
+int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
+{
+    int result = 0;
+    TListEntry entry;
+    while (reader.Next(entry)) {
+        if (entry.IsRecord) {
+            AddRecord(entry.Record);
+            result = Count() - 1;
+        } else {
+            result = AddFile(ResolvePlaylistEntry(entry.FileName, source));
+        }
+        if (result >= 0 && OnProgress && !OnProgress(Items(result), source, entry.Position, reader.Total()))
+            result = LoadCancelled;
+        if (result == LoadCancelled)
+            return result;
+        if (entry.Position % 30 == 0)
+            ProcessMessages();
+    }
+    return reader.Failed() ? LoadFailed : result;
+}
+
+int TMPEGAudioList::LoadPlaylist(const std::string& fileName, TPlaylist (*parse)(std::string_view text))
+{
+    const std::string name = AbsoluteFileName(fileName);
+    std::string text;
+    int result = LoadFailed;
+    while (!ReadWholeFile(name, text))
+        if (!RetryListFile(name, result))
+            return result;
+    TPlaylist playlist = parse(text);
+    return LoadEntries(name, playlist);
+}
+
+int TMPEGAudioList::LoadM3U(const std::string& fileName) { return LoadPlaylist(fileName, ParseM3U); }
+
+int TMPEGAudioList::LoadPLS(const std::string& fileName) { return LoadPlaylist(fileName, ParsePLS); }
+
+int TMPEGAudioList::LoadCatalogue(const std::string& fileName, TCatalogueInfo* header)
+{
+    const std::string name = AbsoluteFileName(fileName);
+    std::vector<char> buffer(1 << 16);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (!OpenRegularFile(name, in))
+        return LoadFailed;
+    TCatalogueReader catalogue(in);
+    using TState = TCatalogueReader::TState;
+    if (catalogue.State() == TState::NoCatalogue)
+        return LoadFailed;
+    if (header)
+        *header = catalogue.Info();
+    if (catalogue.State() == TState::Damaged)
+        return LoadDamaged;
+    if (catalogue.State() != TState::Whole)
+        return LoadFailed;
+    const int result = LoadEntries(name, catalogue);
+    return result >= 0 ? 0 : result;
+}
+
+int TMPEGAudioList::SaveRecords(const std::string& fileName, TListWriter& writer, const TListSaveOptions& options)
+{
+    if (items_.empty())
+        return 0;
+    const std::string name = AbsoluteFileName(fileName);
+    const std::string folder = FolderOf(name);
+    const bool append = options.Append && !writer.RewritesFile();
+
+    std::string old;
+    bool hasOld = false;
+    std::error_code error;
+    if ((options.Append || writer.RewritesFile()) && std::filesystem::exists(name, error)) {
+        if (!ReadWholeFile(name, old))
+            return SaveFailed;
+        hasOld = true;
+    }
+    std::string bytes;
+    if (!writer.Begin(hasOld ? &old : nullptr, options.Append, bytes))
+        return SaveFailed;
+    old = std::string();
+    TListFileWriter file;
+    if (!file.Open(name, append))
+        return SaveFailed;
+
+    int result = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TMPEGAudio& record = Items(i);
+        if (options.ValidOnly && !record.IsValid())
+            continue;
+        std::string path = writer.WritesResolvedNames() ? ResolvedFileName(record) : record.FileName();
+        if (options.RelativePaths)
+            path = RelativeToFolder(path, folder);
+        if (OnSaveProgress && !OnSaveProgress(record, i + 1)) {
+            result = SaveCancelled;
+            break;
+        }
+        writer.Add(record.Data, path, i + 1, bytes);
+        if (!file.Write(bytes))
+            break;
+        bytes.clear();
+    }
+    writer.End(Count(), bytes);
+    file.Write(bytes);
+    if (!file.Commit())
+        return SaveFailed;
+    return result;
+}
+
+int TMPEGAudioList::SaveM3U(const std::string& fileName, const TListSaveOptions& options)
+{
+    TM3UWriter writer;
+    return SaveRecords(fileName, writer, options);
+}
+
+int TMPEGAudioList::SavePLS(const std::string& fileName, const TListSaveOptions& options)
+{
+    TPLSWriter writer;
+    return SaveRecords(fileName, writer, options);
+}
+
+int TMPEGAudioList::SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header,
+                                  const TListSaveOptions& options)
+{
+    TCatalogueWriter writer(header);
+    return SaveRecords(fileName, writer, options);
 }

@@ -6,12 +6,17 @@
 
 #include "sonotool/Messages.h"
 #include "sonotool/audio/MPEGAudio.h"
-#include "sonotool/lists/Catalogue.h"
+#include "sonotool/lists/CatalogueInfo.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class TListReader;
+class TListWriter;
+class TPlaylist;
 
 // File kinds as FileKind gives them.
 inline constexpr int FileKindMissing = -1;  // missing or unreadable
@@ -96,9 +101,9 @@ public:
     // of the last entry handled; -2 stops at once.
     int LoadM3U(const std::string& fileName);
     int LoadPLS(const std::string& fileName);
-    // Writes the records' resolved names. 0, -1 (write error: the file is as it
-    // was) or -2 (cancelled: the records before stay written). An empty list
-    // writes nothing.
+    // Writes the records' resolved names. 0, -1 (write error, or a file its
+    // owner may not write: the file is as it was) or -2 (cancelled: the
+    // records before stay written). An empty list writes nothing.
     int SaveM3U(const std::string& fileName, const TListSaveOptions& options);
     int SavePLS(const std::string& fileName, const TListSaveOptions& options);
 
@@ -119,6 +124,18 @@ private:
     std::unique_ptr<TMPEGAudio> NewRecord() const;
     // The list-file prompt: true when the read is to be tried again; else result gets -1 or -2.
     bool RetryListFile(const std::string& fileName, int& result) const;
+    // Reads a playlist's text (asking the list-file prompt while it cannot)
+    // and loads the files it names.
+    int LoadPlaylist(const std::string& fileName, TPlaylist (*parse)(std::string_view text));
+    // The load loop of every list format: adds the reader's entries in
+    // order (files named relative to source's folder are read there), with
+    // progress against the reader's total. The result of the last entry
+    // (the record's index, -1 or -2); -2 stops at once.
+    int LoadEntries(const std::string& source, TListReader& reader);
+    // The save loop of every list format: renders the records through
+    // writer into fileName with the options, progress and stopping, through
+    // a temporary file or an append that a failure takes back.
+    int SaveRecords(const std::string& fileName, TListWriter& writer, const TListSaveOptions& options);
 
     std::vector<std::unique_ptr<TMPEGAudio>> items_;
 };
