@@ -9,8 +9,9 @@
 #include <cstring>
 
 namespace {
-// The first load is small: most files start with a frame and need no more.
-// Later loads, during a long search, are large.
+// Most files begin with a frame: a small first load holds all the search
+// needs. Later loads, during a long search, are large.
+constexpr std::size_t FirstLoad = 4 * 1024;
 constexpr std::size_t SearchLoad = 64 * 1024;
 } // namespace
 
@@ -39,7 +40,6 @@ void TBufferedFile::Close()
     size_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
-    data_ = nullptr;
 }
 
 bool TBufferedFile::Holds(std::int64_t pos, std::size_t n) const
@@ -68,18 +68,12 @@ void TBufferedFile::Load(std::int64_t pos, std::size_t n)
         return;
     if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
         throw TByteReadError{};
-    const bool first = data_ == nullptr;
-    const std::size_t want = std::max(n, first ? small_.size() : SearchLoad);
+    const std::size_t want = std::max(n, buffer_.empty() ? FirstLoad : SearchLoad);
     const auto length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(want), size_ - pos));
-    if (length <= small_.size() && (first || data_ == small_.data())) {
-        data_ = small_.data();
-    } else {
-        if (large_.size() < length)
-            large_.resize(std::max(length, SearchLoad));
-        data_ = large_.data();
-    }
+    if (buffer_.size() < length)
+        buffer_.resize(length);
     bufferStart_ = pos;
-    bufferLength_ = ReadFully(pos, data_, length);
+    bufferLength_ = ReadFully(pos, buffer_.data(), length);
     if (bufferLength_ < n)
         throw TByteReadError{};
 }
@@ -88,16 +82,8 @@ void TBufferedFile::ReadAt(std::int64_t pos, void* out, std::size_t n)
 {
     if (n == 0)
         return;
-    // A small read away from the buffer (the tag at the end) goes straight to
-    // the file and leaves the buffer as it is.
-    if (!Holds(pos, n) && data_ != nullptr && n <= 512) {
-        if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_ ||
-            ReadFully(pos, static_cast<std::uint8_t*>(out), n) < n)
-            throw TByteReadError{};
-        return;
-    }
     Load(pos, n);
-    std::memcpy(out, data_ + (pos - bufferStart_), n);
+    std::memcpy(out, buffer_.data() + (pos - bufferStart_), n);
 }
 
 std::int64_t TBufferedFile::FindSync(std::int64_t from, std::int64_t last)
@@ -107,7 +93,7 @@ std::int64_t TBufferedFile::FindSync(std::int64_t from, std::int64_t last)
         const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
         // Candidates whose second byte is in the buffer too.
         const std::int64_t end = std::min(last + 1, bufferEnd - 1);
-        const std::uint8_t* p = data_ + (from - bufferStart_);
+        const std::uint8_t* p = buffer_.data() + (from - bufferStart_);
         const auto n = static_cast<std::size_t>(end - from);
         const std::size_t hit = FindFrameSync(p, n);
         if (hit < n)

@@ -4,7 +4,6 @@
 
 #include "sonotool/audio/ByteSource.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,11 +38,8 @@ private:
 
     int fd_ = -1;
     std::int64_t size_ = 0;
-    // The first load goes to small_ (no allocation for a file whose first
-    // frame lies near its start); a longer search uses large_.
-    std::array<std::uint8_t, 4096> small_;
-    std::vector<std::uint8_t> large_;
-    std::uint8_t* data_ = nullptr;
+    // Holds [bufferStart_, bufferStart_ + bufferLength_) of the file.
+    std::vector<std::uint8_t> buffer_;
     std::int64_t bufferStart_ = 0;
     std::size_t bufferLength_ = 0;
 };

@@ -140,12 +140,7 @@ TMPEGAudioData ClearedRecord()
 }
 } // namespace
 
-void TMPEGAudio::Clear()
-{
-    // Read clears a record at least once per file: copy a ready one.
-    static const TMPEGAudioData cleared = ClearedRecord();
-    Data = cleared;
-}
+void TMPEGAudio::Clear() { Data = ClearedRecord(); }
 
 void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }
 
