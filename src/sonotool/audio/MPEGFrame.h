@@ -1,4 +1,5 @@
-// The MPEG audio frame header: decoding one header word and the frame size.
+// The MPEG audio frame header: decoding one header word, the frame size, and
+// the Xing header that a variable-bit-rate file keeps in its first frame.
 #pragma once
 
 #include "sonotool/audio/MPEGAudio.h"

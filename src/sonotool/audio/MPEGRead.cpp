@@ -3,7 +3,6 @@
 #include "sonotool/audio/MPEGRead.h"
 
 #include "sonotool/audio/BufferedFile.h"
-#include "sonotool/audio/ByteOrder.h"
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/FrameSearch.h"
 #include "sonotool/audio/ID3v1.h"
