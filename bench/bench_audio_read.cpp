@@ -2,9 +2,12 @@
 //   (a) a 4 MB constant-bit-rate file: Read against a minimal reader that
 //       opens the file, reads its first 4 KB and its last 128 bytes, closes it;
 //   (b) a file behind a 512 KB ID3v2 tag: Read against a plain read of it;
-//   (c) 5 MB without any MPEG frame: the whole search against a plain read.
+//   (c) 5 MB without any MPEG frame: the whole search against a plain read;
+//   (d) the file kind test of (b), which an input entry goes through before
+//       it is read.
 // Files are written once and read warm from the page cache.
 #include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/lists/MPEGAudioList.h"
 #include "support/MpegFixture.h"
 #include "support/TempDir.h"
 
@@ -109,6 +112,12 @@ void MinimalReader(benchmark::State& state, const std::string& path)
     }
 }
 
+void BM_D_FileKind_Id3v2_512KB(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TMPEGAudioList::FileKind(TheFiles().id3v2));
+}
+
 void BM_A_Read_Cbr4MB(benchmark::State& s) { ReadAudio(s, TheFiles().cbr); }
 void BM_A_MinimalReader_Cbr4MB(benchmark::State& s) { MinimalReader(s, TheFiles().cbr); }
 void BM_B_Read_Id3v2_512KB(benchmark::State& s) { ReadAudio(s, TheFiles().id3v2); }
@@ -124,3 +133,4 @@ BENCHMARK(BM_B_Read_Id3v2_512KB);
 BENCHMARK(BM_B_PlainRead_Id3v2_512KB);
 BENCHMARK(BM_C_Read_NoFrames5MB);
 BENCHMARK(BM_C_PlainRead_NoFrames5MB);
+BENCHMARK(BM_D_FileKind_Id3v2_512KB);

@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+// The prompt shown when an audio file or an input entry cannot be read; the
+// name follows it.
+inline constexpr std::string_view FileOpenErrorText = "Error openning file: ";
 
 enum class TMsgKind { Warning, Error, Information, Confirmation };
 enum class TMsgButtons { OK, YesNo, CancelRetryIgnore };

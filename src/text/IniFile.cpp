@@ -1,5 +1,7 @@
 #include "text/IniFile.h"
 
+#include "text/TextHelpers.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -13,29 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    return true;
-}
-
-std::string UpperName(std::string_view name)
-{
-    std::string upper(name);
-    for (char& c : upper)
-        c = UpperAscii(c);
-    return upper;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -204,10 +183,10 @@ const TBINIFile::Section* TBINIFile::FindSection(std::string_view name) const
     if (!sectionIndexValid_) {
         sectionIndex_.clear();
         for (std::size_t i = 0; i < sections_.size(); ++i)
-            sectionIndex_.emplace(UpperName(sections_[i].name), i);
+            sectionIndex_.emplace(UpperCase(sections_[i].name), i);
         sectionIndexValid_ = true;
     }
-    auto it = sectionIndex_.find(UpperName(name));
+    auto it = sectionIndex_.find(UpperCase(name));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -222,10 +201,10 @@ const TBINIFile::Line* TBINIFile::FindKey(const Section& section, std::string_vi
         section.keyIndex.clear();
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey)
-                section.keyIndex.emplace(UpperName(section.lines[i].key), i);
+                section.keyIndex.emplace(UpperCase(section.lines[i].key), i);
         section.keyIndexValid = true;
     }
-    auto it = section.keyIndex.find(UpperName(key));
+    auto it = section.keyIndex.find(UpperCase(key));
     return it == section.keyIndex.end() ? nullptr : &section.lines[it->second];
 }
 
@@ -287,7 +266,7 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
         added.header = "[" + added.name + "]";
         sections_.push_back(std::move(added));
         if (sectionIndexValid_)
-            sectionIndex_.emplace(UpperName(sections_.back().name), sections_.size() - 1);
+            sectionIndex_.emplace(UpperCase(sections_.back().name), sections_.size() - 1);
         s = &sections_.back();
     }
     std::string raw = OneLine(key) + "=" + OneLine(value);
@@ -306,7 +285,7 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
     while (at != s->lines.begin() && !std::prev(at)->isKey && TrimBlanks(std::prev(at)->raw).empty())
         --at;
     if (at == s->lines.end() && s->keyIndexValid)
-        s->keyIndex.emplace(UpperName(line.key), s->lines.size());
+        s->keyIndex.emplace(UpperCase(line.key), s->lines.size());
     else
         s->keyIndexValid = false;
     s->lines.insert(at, std::move(line));
@@ -346,19 +325,19 @@ void TBINIFile::EraseSection(std::string_view section)
 {
     modified_ = true;
     for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (SameName(it->name, section)) {
+        if (SameText(it->name, section)) {
             std::size_t at = static_cast<std::size_t>(it - sections_.begin());
             sections_.erase(it);
             // Shift the index instead of rebuilding it, unless a later section
             // of the same name now becomes the one that counts.
             bool duplicate = false;
             for (std::size_t i = at; i < sections_.size() && !duplicate; ++i)
-                duplicate = SameName(sections_[i].name, section);
+                duplicate = SameText(sections_[i].name, section);
             if (!sectionIndexValid_ || duplicate) {
                 sectionIndexValid_ = false;
                 return;
             }
-            sectionIndex_.erase(UpperName(section));
+            sectionIndex_.erase(UpperCase(section));
             for (auto& entry : sectionIndex_)
                 if (entry.second > at)
                     --entry.second;
@@ -373,7 +352,7 @@ void TBINIFile::DeleteKey(std::string_view section, std::string_view key)
     if (!s)
         return;
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
-        if (it->isKey && SameName(it->key, key)) {
+        if (it->isKey && SameText(it->key, key)) {
             s->lines.erase(it);
             s->keyIndexValid = false;
             return;

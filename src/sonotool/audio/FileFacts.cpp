@@ -19,12 +19,6 @@ bool HasDrivePrefix(std::string_view name)
     return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
 }
 
-std::string_view LastComponent(std::string_view name)
-{
-    const std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
 // The characters an 8+3 name may hold besides letters and digits.
 bool IsShortNameChar(char c)
 {
@@ -48,6 +42,12 @@ std::string ShortNamePart(std::string_view part, bool& changed)
 }
 
 } // namespace
+
+std::string_view LastComponent(std::string_view name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
 
 TDriveSource* SetDriveSource(TDriveSource* source)
 {

@@ -1,5 +1,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 
+#include "sonotool/audio/ByteOrder.h"
+
 #include <array>
 #include <cstring>
 
@@ -20,9 +22,8 @@ public:
     template <typename T>
     void Int(T value)
     {
-        auto bits = static_cast<std::make_unsigned_t<T>>(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            out_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+        PutLittleEndian(value, out_ + pos_);
+        pos_ += sizeof(T);
     }
     template <std::size_t N>
     void Bytes(const std::array<std::uint8_t, N>& bytes)
@@ -50,10 +51,8 @@ public:
     template <typename T>
     void Int(T& value)
     {
-        std::make_unsigned_t<T> bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            bits |= static_cast<std::make_unsigned_t<T>>(in_[pos_++]) << (8 * i);
-        value = static_cast<T>(bits);
+        value = LittleEndian<T>(in_ + pos_);
+        pos_ += sizeof(T);
     }
     template <std::size_t N>
     void Bytes(std::array<std::uint8_t, N>& bytes)
@@ -141,12 +140,7 @@ TMPEGAudioData ClearedRecord()
 }
 } // namespace
 
-void TMPEGAudio::Clear()
-{
-    // Read clears a record at least once per file: copy a ready one.
-    static const TMPEGAudioData cleared = ClearedRecord();
-    Data = cleared;
-}
+void TMPEGAudio::Clear() { Data = ClearedRecord(); }
 
 void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }
 
@@ -195,5 +189,5 @@ std::string TMPEGAudio::ProtectionText(std::string_view yes, std::string_view no
 TMsgAnswer DefaultFileErrorPrompt(TMPEGAudio& audio)
 {
     return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
-                       "Error openning file: " + audio.FileName());
+                       std::string(FileOpenErrorText) + audio.FileName());
 }

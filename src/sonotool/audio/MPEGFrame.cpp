@@ -1,7 +1,10 @@
 #include "sonotool/audio/MPEGFrame.h"
 
+#include "sonotool/audio/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -131,4 +134,32 @@ bool ParseHeader(std::uint32_t word, TMPEGAudioData& d, std::int64_t audioBytes)
 bool ParseHeader(std::uint32_t word, TMPEGAudioData& data)
 {
     return ParseHeader(word, data, data.FileSize);
+}
+
+int XingOffset(int version, int mode)
+{
+    constexpr int SingleChannel = 3;
+    if (version == 1)
+        return mode == SingleChannel ? 21 : 36;
+    return mode == SingleChannel ? 13 : 21;
+}
+
+TXingHeader ParseXing(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t IdSize = 4;
+    // Flag bits: 1 frame count, 2 byte count, 4 table of contents, 8 quality;
+    // each field is present when its bit is set, in that order. Only the frame
+    // count, which comes first, is used.
+    constexpr std::uint32_t FramesFlag = 1;
+    if (bytes.size() < IdSize)
+        return {TXingHeader::Unusable};
+    if (std::memcmp(bytes.data(), "Xing", IdSize) != 0)
+        return {TXingHeader::Absent};
+    if (bytes.size() < XingHeaderSize)
+        return {TXingHeader::Unusable};
+    const std::uint32_t flags = BigEndian32(bytes.data() + IdSize);
+    const std::uint32_t frames = (flags & FramesFlag) ? BigEndian32(bytes.data() + IdSize + 4) : 0;
+    if (frames == 0)
+        return {TXingHeader::Unusable};
+    return {TXingHeader::Usable, frames};
 }

@@ -1,9 +1,12 @@
-// The MPEG audio frame header: decoding one header word and the frame size.
+// The MPEG audio frame header: decoding one header word, the frame size, and
+// the Xing header that a variable-bit-rate file keeps in its first frame.
 #pragma once
 
 #include "sonotool/audio/MPEGAudio.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Decodes a header word (four file bytes, big-endian) into the header fields
 // of the record (Version .. FrameLength) and Duration, and returns the
@@ -23,3 +26,22 @@ int SamplesPerFrame(int layer, int version);
 int SampleRateOf(int version, int index);
 // Bit rate in kbit/s for a version, layer and bit-rate index (0..15); 0 when none.
 int BitRateOf(int version, int layer, int index);
+
+// The Xing header of a variable-bit-rate file lies in its first frame, behind
+// the header and the side information: this many bytes from the frame start
+// (version 1..3, mode 0..3).
+int XingOffset(int version, int mode);
+
+// "Xing", flags, frame count, byte count, 100 table-of-contents bytes, quality.
+inline constexpr std::size_t XingHeaderSize = 120;
+
+// What the bytes at a frame's Xing offset hold: no Xing header; a usable one
+// (a frame count above 0); or an unusable one (cut off by the end of the bytes
+// before its 120 bytes, or without a frame count). Fewer than 4 bytes cannot
+// be told apart and count as unusable.
+struct TXingHeader {
+    enum TState { Absent, Usable, Unusable };
+    TState State = Absent;
+    std::uint32_t Frames = 0;
+};
+TXingHeader ParseXing(std::span<const std::uint8_t> bytes);

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -119,17 +117,9 @@ private:
 
     // The kernel marks /proc/self/mountinfo with POLLPRI when the mount table
     // changes, so the table (and the types and labels found for it) is read
-    // again only then. Reading a folder of files asks for every file: the mark
-    // is looked at no more than every 100 ms.
+    // again only then.
     void Refresh()
     {
-        // The coarse clock is enough here and costs far less than the exact one.
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        const std::int64_t nowMs = std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-        if (fd_ >= 0 && nowMs - checkedMs_ < 100)
-            return;
-        checkedMs_ = nowMs;
         if (fd_ < 0) {
             fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
@@ -156,7 +146,6 @@ private:
     }
 
     int fd_ = -1;
-    std::int64_t checkedMs_ = 0;
     std::map<std::string, TMount> mounts_;
     std::vector<std::string> roots_;
 };
