@@ -118,10 +118,7 @@ void TGenerationRun::ReadInput()
     if (options.IgnoreErrors) {
         list_.OnFileError = nullptr;
     } else {
-        list_.OnFileError = [](TMPEGAudio& record) {
-            return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
-                               "Error openning file: " + record.FileName());
-        };
+        list_.OnFileError = DefaultFileErrorPrompt;
     }
 
     host_.Window.SetMainWindowEnabled(false);

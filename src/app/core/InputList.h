@@ -2,6 +2,8 @@
 // into an audio list, asking the user about entries that cannot be read.
 #pragma once
 
+#include "sonotool/Messages.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,7 @@ struct TInputEntry {
 // Shown (with the entry behind it) for a damaged catalogue, and for an entry
 // that cannot be read unless errors are ignored.
 inline constexpr std::string_view DamagedFileText = "Error reading file format. File possibly damaged.\r\n";
-inline constexpr std::string_view EntryErrorText = "Error openning file: ";
+inline constexpr std::string_view EntryErrorText = FileOpenErrorText;
 
 // Loads every selected entry, in list order, with LoadFromFile, while the
 // reading window is shown. An entry that fails with -1 is asked about
