@@ -1,4 +1,5 @@
 // The export dialog driven through its controls.
+#include "Controls.h"
 #include "app/core/AppSettings.h"
 #include "app/core/InputList.h"
 #include "app/dialogs/Export.h"
@@ -61,13 +62,6 @@ protected:
         return dialog;
     }
 
-    template <typename T>
-    static T* Control(QWidget& dialog, const char* name)
-    {
-        T* control = dialog.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     static QString Name(QWidget& dialog) { return Control<QLineEdit>(dialog, "ebExportFileName")->text(); }
     static void Type(QWidget& dialog, const char* field, const QString& text)
     {

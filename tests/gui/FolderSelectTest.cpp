@@ -1,4 +1,5 @@
 // The insert-files-from-folder dialog driven through its controls.
+#include "Controls.h"
 #include "app/core/AppSettings.h"
 #include "app/dialogs/frmFlder.h"
 #include "support/ScriptedMessages.h"
@@ -38,13 +39,6 @@ protected:
         return dialog;
     }
 
-    template <typename T>
-    static T* Control(QWidget& dialog, const char* name)
-    {
-        T* control = dialog.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     // Clicks near the left edge: check boxes and radio buttons take clicks
     // only on their indicator and text, not on the empty rest of their width.
     static void Click(QWidget& dialog, const char* name)

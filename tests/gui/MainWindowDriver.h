@@ -3,6 +3,7 @@
 // own event loops.
 #pragma once
 
+#include "Controls.h"
 #include "app/Main.h"
 
 #include <QAction>
@@ -17,13 +18,6 @@
 
 #include <functional>
 
-template <typename T>
-T* Control(QWidget& window, const char* name)
-{
-    T* control = window.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
 
 inline QListWidget* InputList(TForm1& w) { return Control<QListWidget>(w, "flbFileList"); }
 inline QListWidget* TemplateList(TForm1& w) { return Control<QListWidget>(w, "cbTemplates"); }

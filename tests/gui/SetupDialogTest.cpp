@@ -1,4 +1,5 @@
 // The setup dialog driven through its controls.
+#include "Controls.h"
 #include "app/core/AppSettings.h"
 #include "app/dialogs/Setup.h"
 #include "text/Formatting.h"
@@ -31,13 +32,6 @@ protected:
         return dialog;
     }
 
-    template <typename T>
-    static T* Control(QWidget& dialog, const char* name)
-    {
-        T* control = dialog.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     static void Type(QWidget& dialog, const char* field, const QString& text)
     {
         QLineEdit* edit = Control<QLineEdit>(dialog, field);

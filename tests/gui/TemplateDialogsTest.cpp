@@ -1,5 +1,6 @@
 // The template editor, the style editor and the item picker driven through
 // their controls.
+#include "Controls.h"
 #include "app/Main.h"
 #include "app/core/AppSettings.h"
 #include "app/dialogs/Itemlst.h"
@@ -36,13 +37,6 @@ namespace {
 
 const std::string SyntaxWarning(ItemSyntaxWarningText);
 
-template <typename T>
-T* Control(QWidget& dialog, const char* name)
-{
-    T* control = dialog.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
 
 void Click(QWidget& dialog, const char* name)
 {
