@@ -158,7 +158,11 @@ std::string ResolvedFileName(const TMPEGAudio& audio)
     std::error_code ec;
     if (fs::exists(name, ec))
         return name;
+    // Most Linux mounts (the root file system, tmpfs, proc) carry no label, so
+    // an empty label would pick an arbitrary one: it relocates nothing.
     const std::string label = audio.Data.VolumeLabel.Str();
+    if (label.empty())
+        return name;
     const std::string root = FindDriveByLabel(label, RelocationDriveMask);
     if (root.empty())
         return name;
@@ -169,7 +173,7 @@ std::string ResolvedFileName(const TMPEGAudio& audio)
     std::string rest;
     if (HasDrivePrefix(name) && name.size() >= 3 && (name[2] == '\\' || name[2] == '/')) {
         rest = name.substr(3);
-    } else if (!label.empty()) {
+    } else {
         std::size_t start = 0;
         while (start <= name.size()) {
             std::size_t end = name.find_first_of("/\\", start);
@@ -183,8 +187,6 @@ std::string ResolvedFileName(const TMPEGAudio& audio)
         }
         if (rest.empty())
             return name;
-    } else {
-        return name;
     }
     std::replace(rest.begin(), rest.end(), '\\', '/');
     return root + rest;

@@ -7,6 +7,7 @@
 #include "text/DateTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ public:
 
 // The drives of this system, from /proc/self/mountinfo, /sys and /dev/disk/by-label.
 TDriveSource& SystemDriveSource();
+// Where a system drive source reads the mount table, the label links and the
+// block devices' flags; tests point them at fixtures.
+struct TSystemDrivePaths {
+    std::string MountInfo = "/proc/self/mountinfo";
+    std::string ByLabel = "/dev/disk/by-label";
+    std::string DevBlock = "/sys/dev/block";
+};
+std::unique_ptr<TDriveSource> MakeSystemDriveSource(TSystemDrivePaths paths);
 // Installs a source (nullptr: the system's) and returns the previous one.
 TDriveSource* SetDriveSource(TDriveSource* source);
 TDriveSource& CurrentDriveSource();
@@ -60,7 +69,8 @@ std::string_view LastComponent(std::string_view name);
 // ("X:" at the start) stays as it stands.
 std::string AbsoluteFileName(std::string_view name);
 // Where the file of the record is now: its absolute name when that exists,
-// else the name moved to the drive that carries the record's VolumeLabel.
+// else the name moved to the drive that carries the record's VolumeLabel. A
+// record without a label is never moved.
 std::string ResolvedFileName(const TMPEGAudio& audio);
 // The folder of FileName followed by an 8+3 alias of its last component, or
 // "Error converting long filename to short." when the file does not exist.

@@ -36,29 +36,29 @@ bool ReadsOne(const std::string& path)
     return c == '1';
 }
 
-bool IsRemovableDevice(unsigned major, unsigned minor)
+bool IsRemovableDevice(const std::string& devBlock, unsigned major, unsigned minor)
 {
     if (major == 0)
         return false;
     std::error_code ec;
-    const fs::path device = fs::canonical("/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor), ec);
+    const fs::path device = fs::canonical(devBlock + "/" + std::to_string(major) + ":" + std::to_string(minor), ec);
     if (ec)
         return false;
     // A partition has no flag of its own; its disk (the parent folder) has.
     return ReadsOne((device / "removable").string()) || ReadsOne((device.parent_path() / "removable").string());
 }
 
-int TypeOfMount(const TMountEntry& m)
+int TypeOfMount(const TSystemDrivePaths& paths, const TMountEntry& m)
 {
     const int type = DriveTypeOfFileSystem(m.FsType);
-    return type == DriveFixed && IsRemovableDevice(m.Major, m.Minor) ? DriveRemovable : type;
+    return type == DriveFixed && IsRemovableDevice(paths.DevBlock, m.Major, m.Minor) ? DriveRemovable : type;
 }
 
-std::string LabelOfMount(const TMountEntry& m)
+std::string LabelOfMount(const TSystemDrivePaths& paths, const TMountEntry& m)
 {
     if (m.Major != 0) {
         std::error_code ec;
-        for (fs::directory_iterator it("/dev/disk/by-label", ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(paths.ByLabel, ec), end; !ec && it != end; it.increment(ec)) {
             struct stat st {};
             if (::stat(it->path().c_str(), &st) == 0 && S_ISBLK(st.st_mode) && ::major(st.st_rdev) == m.Major &&
                 ::minor(st.st_rdev) == m.Minor)
@@ -70,6 +70,9 @@ std::string LabelOfMount(const TMountEntry& m)
 
 class TSystemDriveSource : public TDriveSource {
 public:
+    explicit TSystemDriveSource(TSystemDrivePaths paths) : paths_(std::move(paths)) {}
+    TSystemDriveSource(const TSystemDriveSource&) = delete;
+    TSystemDriveSource& operator=(const TSystemDriveSource&) = delete;
     ~TSystemDriveSource() override
     {
         if (fd_ >= 0)
@@ -88,7 +91,7 @@ public:
         if (!m)
             return DriveNoRootDir;
         if (!m->Type)
-            m->Type = TypeOfMount(m->Entry);
+            m->Type = TypeOfMount(paths_, m->Entry);
         return *m->Type;
     }
 
@@ -98,7 +101,7 @@ public:
         if (!m)
             return {};
         if (!m->Label)
-            m->Label = LabelOfMount(m->Entry);
+            m->Label = LabelOfMount(paths_, m->Entry);
         return *m->Label;
     }
 
@@ -121,7 +124,7 @@ private:
     void Refresh()
     {
         if (fd_ < 0) {
-            fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            fd_ = ::open(paths_.MountInfo.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
                 mounts_.clear();
                 roots_.clear();
@@ -141,10 +144,12 @@ private:
         roots_.clear();
         for (TMountEntry& entry : ParseMountInfo(text)) {
             roots_.push_back(entry.Root);
-            mounts_[entry.Root] = TMount{std::move(entry), {}, {}};
+            const std::string root = entry.Root;  // the key, taken before the entry is moved
+            mounts_.insert_or_assign(root, TMount{std::move(entry), {}, {}});
         }
     }
 
+    TSystemDrivePaths paths_;
     int fd_ = -1;
     std::map<std::string, TMount> mounts_;
     std::vector<std::string> roots_;
@@ -154,6 +159,11 @@ private:
 
 TDriveSource& SystemDriveSource()
 {
-    static TSystemDriveSource source;
+    static TSystemDriveSource source{TSystemDrivePaths{}};
     return source;
+}
+
+std::unique_ptr<TDriveSource> MakeSystemDriveSource(TSystemDrivePaths paths)
+{
+    return std::make_unique<TSystemDriveSource>(std::move(paths));
 }
