@@ -13,12 +13,10 @@
 #include "text/TextHelpers.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
-
-// The previous key before the first record: no real key equals it by accident.
-constexpr std::string_view NoKey = "   ";
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -132,7 +130,7 @@ void TGenerationRun::ComputeListTotals()
 {
     const int count = list_.Count();
     context_.FileCount = count;
-    std::string_view previousArtist = NoKey;
+    std::string_view previousArtist = "   ";  // the artist before the first record
     for (int i = 0; i < count; ++i) {
         const TMPEGAudio& record = list_.Items(i);
         const std::string_view artist = ArtistView(record);
@@ -242,10 +240,10 @@ void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
         keyEnds_.push_back(keyText_.size());
     }
     context_.GroupCount = 0;
-    std::string_view previous = NoKey;
+    std::optional<std::string_view> previous;  // none before the first record
     for (int i = 0; i < count; ++i) {
         const std::string_view key = Key(i);
-        if (key != previous) {
+        if (!previous || key != *previous) {
             ++context_.GroupCount;
             if (!key.empty())
                 previous = key;
@@ -262,7 +260,9 @@ std::string_view TGenerationRun::Key(int i) const
 void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
 {
     const int count = list_.Count();
-    std::string_view previous = NoKey;
+    // None before the first record and after an empty key, so any key (even
+    // one of blanks) opens a group then.
+    std::optional<std::string_view> previous;
     bool groupOpen = false;
     const bool showProgress = converting_->ShowsProgress();
     for (int j = 0; j < count; ++j) {
@@ -283,7 +283,7 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
 
         if (tmplt.GroupData) {
             const std::string_view key = Key(j);
-            if (key != previous) {
+            if (!previous || key != *previous) {
                 // CurrentFile is already the new group's first record while the
                 // group values are still those of the group that ends.
                 if (groupOpen)
@@ -295,8 +295,8 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
                 LookAhead(j);
                 AppendStyle(groupHeader_);
             }
-            if (previous.empty())
-                previous = NoKey;
+            if (key.empty())
+                previous.reset();
         }
 
         ++context_.FileNo;

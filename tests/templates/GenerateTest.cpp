@@ -308,6 +308,45 @@ TEST_F(Generate, EmptyKeysMakeGroupsOfOneAndTheCountKeepsItsQuirk)
                 ElementsAre("2", "[1:1]", "x", "[2:1]", "y", "[3:1]", "z"));
 }
 
+TEST_F(Generate, KeysOfBlanksStillOpenGroups)
+{
+    // A key padded to three places over records without that value is all
+    // blanks: the first record must open a group all the same.
+    struct Row {
+        const char* name;
+        std::vector<std::string> comments;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"AllBlank", {"", ""}, {"2 groups 1", "[1:2]", "x", "y", "(1)", "end"}},
+        {"BlankThenValue", {"", "B"}, {"2 groups 2", "[1:1]", "x", "(1)", "[2:1]", "y", "(2)", "end"}},
+        {"ValueThenBlank", {"B", ""}, {"2 groups 2", "[1:1]", "x", "(1)", "[2:1]", "y", "(2)", "end"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window.Templates.clear();
+        window.TemplateRow = -1;
+        templates.clear();
+        std::filesystem::remove(dir.File("out.txt"));
+        records = {Record("A", "x"), Record("A", "y")};
+        records[0].Comment = r.comments[0];
+        records[1].Comment = r.comments[1];
+        TemplateRecord& t = AddTemplate("blanks");
+        t.IncludeHeaderAndFooter = true;
+        t.HeaderStyle = "%FC,L% groups %GC,L%";
+        t.GroupData = true;
+        t.GroupDataStyle = "%Comment,L,3%";
+        t.GroupHeaderStyle = "[%GN,L%:%GFC,L%]";
+        t.BodyStyle = "%Title,T%";
+        t.GroupFooterStyle = "(%GN,L%)";
+        t.FooterStyle = "end";
+
+        Run();
+
+        EXPECT_EQ(DocumentLines(dir.File("out.txt")), r.lines);
+    }
+}
+
 TEST_F(Generate, HeaderFileLinesComeBeforeTheHeaderStyle)
 {
     records = {Record("A", "a")};
