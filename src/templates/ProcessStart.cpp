@@ -12,14 +12,16 @@ extern char** environ;
 
 namespace {
 
-// Starts program with one argument, searched along PATH; no shell is involved.
+// Starts program, searched along PATH, with the argument as one word; no
+// shell is involved. An empty argument passes none: many programs would take
+// "" for a file name.
 bool Spawn(const std::string& program, const std::string& argument, pid_t& pid)
 {
     if (program.empty())
         return false;
     std::string file = program;
     std::string arg = argument;
-    char* argv[] = {file.data(), arg.data(), nullptr};
+    char* argv[] = {file.data(), arg.empty() ? nullptr : arg.data(), nullptr};
     return ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv, environ) == 0;
 }
 

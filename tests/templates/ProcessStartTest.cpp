@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -30,6 +32,28 @@ TEST(SpawnProcessStarter, StartDoesNotWait)
     for (int i = 0; i < 200 && !std::filesystem::exists(name); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(name));
+}
+
+TEST(SpawnProcessStarter, ArgumentCount)
+{
+    // The program writes how many arguments it was given.
+    TempDir dir;
+    const std::string count = dir.File("count");
+    const std::string script = dir.Write("count.sh", "#!/bin/sh\necho $# > '" + count + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    struct Row {
+        const char* argument;
+        const char* expected;
+    };
+    for (const Row& r : {Row{"", "0\n"}, Row{" ", "1\n"}, Row{"a b", "1\n"}}) {
+        SCOPED_TRACE(std::string("argument \"") + r.argument + "\"");
+        std::filesystem::remove(count);
+        TSpawnProcessStarter starter;
+        ASSERT_TRUE(starter.RunAndWait(script, r.argument));
+        std::ifstream in(count);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, r.expected);
+    }
 }
 
 TEST(SpawnProcessStarter, MissingProgramIsAQuietFailure)
