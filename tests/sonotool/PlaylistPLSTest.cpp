@@ -87,8 +87,19 @@ TEST_F(PLSTest, AppendContinuesTheNumberingAndKeepsOtherSections)
     const std::string file = dir.Write("list.pls", "[playlist]\nFile1=a.mp3\nFile2=b.mp3\nNumberOfEntries=2\nVersion=2\n\n"
                                                    "[other]\nkey=value\n");
     EXPECT_EQ(list.SavePLS(file, {.Append = true, .RelativePaths = true}), 0);
-    EXPECT_EQ(ReadWholeFile(file), "[playlist]\nFile1=a.mp3\nFile2=b.mp3\nNumberOfEntries=3\nVersion=2\nfile3=c.mp3\n\n"
-                                   "[other]\nkey=value\n");
+    EXPECT_EQ(ReadWholeFile(file), "[playlist]\r\nFile1=a.mp3\r\nFile2=b.mp3\r\nNumberOfEntries=3\r\nVersion=2\r\n"
+                                   "file3=c.mp3\r\n\r\n[other]\r\nkey=value\r\n");
+}
+
+TEST_F(PLSTest, ARewrittenFileGetsCrLfLineEnds)
+{
+    list.AddFile(Song("c.mp3"));
+    // LF alone, mixed with CR LF, and a last line without an end.
+    const std::string file =
+        dir.Write("list.pls", "[other]\nkey=value\r\n\n[playlist]\nFile1=a.mp3\nNumberOfEntries=1\n[last]\nk=v");
+    EXPECT_EQ(list.SavePLS(file, {.RelativePaths = true}), 0);
+    EXPECT_EQ(ReadWholeFile(file), "[other]\r\nkey=value\r\n\r\n[last]\r\nk=v\r\n[playlist]\r\nfile1=c.mp3\r\n"
+                                   "NumberOfEntries=1\r\n");
 }
 
 TEST_F(PLSTest, OverwriteReplacesOnlyThePlaylistSection)

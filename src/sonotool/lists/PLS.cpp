@@ -25,6 +25,18 @@ int64_t EntryNumber(std::string_view key)
     }
     return number;
 }
+// The text with every line ending in CR LF, as playlists are written.
+std::string WithCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
 } // namespace
 
 TPlaylist ParsePLS(std::string_view text)
@@ -53,8 +65,8 @@ TPlaylist ParsePLS(std::string_view text)
 
 bool TPLSWriter::Begin(const std::string* old, bool append, std::string&)
 {
-    // A new file gets the CR LF line ends that playlists carry.
-    ini_.emplace(TBINIFile::FromText("", old ? std::string_view(*old) : "[playlist]\r\n"));
+    // Playlists carry CR LF line ends, also where the old file had LF alone.
+    ini_.emplace(TBINIFile::FromText("", old ? std::string_view(WithCrLf(*old)) : "[playlist]\r\n"));
     base_ = 0;
     if (append)
         base_ = std::max(ini_->ReadInteger(Section, EntriesKey, 0), 0);
