@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -148,6 +153,83 @@ TEST_F(ListFileWriterTest, AReplacedFileKeepsItsPermissions)
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ListFileWriterTest, AReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const std::string file = dir.Write("list.m3u", "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ::chmod(file.c_str(), 0640);
+    TListFileWriter writer;
+    ASSERT_TRUE(writer.Open(file, false));
+    writer.Write("new");
+    ASSERT_TRUE(writer.Commit());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadWholeFile(file), "new");
+}
+
+// Runs body as a user who may not write the folder "shared" of dir but may
+// write the files in it: as nobody in a child process when this is root, else
+// as this user with the folder made read-only. Gives body's result.
+int InReadOnlyFolder(const TempDir& dir, const std::vector<std::string>& files,
+                     const std::function<int(const std::string& folder)>& body)
+{
+    const std::string folder = dir.File("shared");
+    fs::create_directory(folder);
+    for (const std::string& name : files)
+        dir.Write("shared/" + name, "old long content\r\n");
+    if (::geteuid() != 0) {
+        ::chmod(folder.c_str(), 0555);
+        const int result = body(folder);
+        ::chmod(folder.c_str(), 0755);
+        return result;
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    for (const std::string& name : files)
+        (void)!::chown((folder + "/" + name).c_str(), 65534, 65534);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+        ::_exit(body(folder));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dir.Path().c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ListFileWriterTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    const int result = InReadOnlyFolder(dir, {"short.m3u", "kept.m3u"}, [](const std::string& folder) {
+        TListFileWriter shorter;
+        if (!shorter.Open(folder + "/short.m3u", false) || !shorter.Write("new\r\n") || !shorter.Commit())
+            return 1;
+        TListFileWriter failed;
+        if (!failed.Open(folder + "/kept.m3u", false))
+            return 2;
+        failed.Write(std::string(200000, 'x'));  // more than the buffer: bytes reach the file
+        failed.Abort();
+        TListFileWriter created;  // a new file cannot be made in that folder
+        if (created.Open(folder + "/missing.m3u", false))
+            return 3;
+        return 0;
+    });
+    if (result == 99)
+        GTEST_SKIP() << "cannot change to an unprivileged user";
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("shared/short.m3u")), "new\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("shared/kept.m3u")), "old long content\r\n");
+    EXPECT_FALSE(fs::exists(dir.File("shared/missing.m3u")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("shared")), {}), 2) << "no temporary file left";
 }
 
 TEST_F(ListFileWriterTest, ReplacingThroughASymbolicLinkKeepsTheLink)

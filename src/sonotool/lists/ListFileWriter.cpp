@@ -2,6 +2,7 @@
 
 #include "sonotool/lists/ListPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -56,9 +57,23 @@ bool TListFileWriter::Open(const std::string& fileName, bool append)
             return false;
         std::string pattern = FolderOf(target_) + "." + target_.substr(FolderOf(target_).size()) + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
+        if (fd < 0) {
+            // A file the user may write in a folder that he may not (a
+            // shared playlist) is written over in place.
+            if (exists && (errno == EACCES || errno == EPERM))
+                return OpenInPlace();
             return false;
-        ::fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode());
+        }
+        if (exists) {
+            // The replacement keeps the old file's owner (where this user may
+            // set it) and then its mode, which a change of owner may clear.
+            // Where neither is permitted the file becomes this user's.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+                (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            ::fchmod(fd, old.st_mode & 07777);
+        } else {
+            ::fchmod(fd, NewFileMode());
+        }
         file_ = ::fdopen(fd, "wb");
         if (!file_) {
             ::close(fd);
@@ -67,6 +82,28 @@ bool TListFileWriter::Open(const std::string& fileName, bool append)
         }
         temporary_ = pattern;
     }
+    std::setvbuf(file_, nullptr, _IOFBF, BufferSize);
+    return true;
+}
+
+bool TListFileWriter::OpenInPlace()
+{
+    // The old bytes are kept to put back when the write fails.
+    std::FILE* in = std::fopen(target_.c_str(), "rb");
+    if (!in)
+        return false;
+    oldBytes_.clear();
+    char buffer[1 << 14];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        oldBytes_.append(buffer, n);
+    const bool readAll = !std::ferror(in);
+    std::fclose(in);
+    if (!readAll)
+        return false;
+    file_ = std::fopen(target_.c_str(), "r+b");
+    if (!file_)
+        return false;
+    inPlace_ = true;
     std::setvbuf(file_, nullptr, _IOFBF, BufferSize);
     return true;
 }
@@ -87,6 +124,14 @@ bool TListFileWriter::Commit()
     if (failed_ || std::fflush(file_) != 0) {
         Abort();
         return false;
+    }
+    if (inPlace_) {
+        const long written = std::ftell(file_);
+        if (written < 0 || ::ftruncate(::fileno(file_), static_cast<off_t>(written)) != 0) {
+            failed_ = true;
+            Abort();
+            return false;
+        }
     }
     const int closed = std::fclose(file_);
     file_ = nullptr;
@@ -112,6 +157,13 @@ void TListFileWriter::Abort()
     if (done_)
         return;
     done_ = true;
+    if (file_ && inPlace_) {
+        // Put the old bytes back over whatever was written.
+        std::clearerr(file_);
+        std::rewind(file_);
+        if (std::fwrite(oldBytes_.data(), 1, oldBytes_.size(), file_) == oldBytes_.size() && std::fflush(file_) == 0)
+            (void)!::ftruncate(::fileno(file_), static_cast<off_t>(oldBytes_.size()));
+    }
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;

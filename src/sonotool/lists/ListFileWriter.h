@@ -1,7 +1,9 @@
 // Writes a playlist or catalogue so that a failure never leaves a user's file
 // holding less than it held: a replaced file is written to a temporary file
-// in the same folder and renamed over the old one only when complete; an
-// appended file is cut back to its old length when the append fails.
+// in the same folder, with the old file's owner and mode, and renamed over the
+// old one only when complete; an appended file is cut back to its old length
+// when the append fails. A file in a folder that cannot take the temporary
+// file is written over in place, and its old bytes are put back on failure.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,8 @@ public:
 
     // Starts writing fileName: appending to its end when append is set and the
     // file exists, otherwise replacing it (a missing file is created).
-    // False when the file or its temporary file cannot be opened, and for a
-    // file that its owner may not write.
+    // False when the file cannot be opened (nor its temporary file, for a
+    // new file), and for a file that its owner may not write.
     bool Open(const std::string& fileName, bool append);
     // True when the file existed and is being appended to.
     bool Appending() const { return appending_; }
@@ -36,10 +38,14 @@ public:
     void Abort();
 
 private:
+    bool OpenInPlace();
+
     std::FILE* file_ = nullptr;
     std::string target_;
     std::string temporary_;
+    std::string oldBytes_;  // an in-place write's old content
     bool appending_ = false;
+    bool inPlace_ = false;
     bool failed_ = false;
     bool done_ = false;
     int64_t oldSize_ = 0;
