@@ -2,6 +2,7 @@
 
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -341,8 +342,21 @@ void TBINIFile::EraseSection(std::string_view section)
     modified_ = true;
     // Every block of that name goes: a merged or hand-edited file can hold a
     // section twice, and a second block must not bring erased keys back.
+    std::vector<std::size_t> removed;
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (SameText(sections_[i].name, section))
+            removed.push_back(i);
+    if (removed.empty())
+        return;
     std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
-    sectionIndexValid_ = false;
+    // Shift the index instead of rebuilding it: a rewrite at exit erases
+    // and adds a thousand template sections in turn.
+    if (sectionIndexValid_) {
+        sectionIndex_.erase(UpperCase(section));
+        for (auto& entry : sectionIndex_)
+            entry.second -= static_cast<std::size_t>(
+                std::lower_bound(removed.begin(), removed.end(), entry.second) - removed.begin());
+    }
 }
 
 void TBINIFile::DeleteKey(std::string_view section, std::string_view key)
