@@ -102,10 +102,10 @@ public:
         w_.cbTemplates_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     }
     const TemplateRecord& TemplateAt(int row) const override { return w_.templates_->Template(row); }
-    std::string OutputFileName() const override { return ToLocal(w_.edOutputFile_->text()); }
+    std::string OutputFileName() const override { return ShownName(*w_.edOutputFile_); }
     void SetOutputFileName(const std::string& name) override
     {
-        w_.edOutputFile_->setText(FromLocal(name));
+        SetShownName(*w_.edOutputFile_, name);
     }
     bool GenerateEnabled() const override { return w_.miRunGenerate_->isEnabled(); }
     void SetGenerateEnabled(bool enabled) override { w_.miRunGenerate_->setEnabled(enabled); }
@@ -178,7 +178,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     ini_ = std::make_unique<TBINIFile>(settingsFileName);
     LoadSettings(*ini_, settings_, settings_.ScreenWidth, settings_.ScreenHeight);
     RestoreGeometry();
-    edOutputFile_->setText(FromLocal(settings_.LastOutputFile));
+    SetShownName(*edOutputFile_, settings_.LastOutputFile);
     lastFileType_ = settings_.LastFileType;
 
     BindTemplates();
@@ -231,7 +231,7 @@ void TForm1::FormClose()
     }
     settings_.Separation = TemplateSideWidth();
     settings_.LastFileType = lastFileType_;
-    settings_.LastOutputFile = ToLocal(edOutputFile_->text());
+    settings_.LastOutputFile = ShownName(*edOutputFile_);
     SaveSettings(*ini_, settings_, inputs_.Entries(), *templates_, normal);
 }
 
@@ -286,8 +286,13 @@ void TForm1::AddInputEntry(const QString& name)
 
 void TForm1::AddInputFile(const QString& name)
 {
-    if (inputs_.AddFile(ToLocal(name)))
-        AppendInputRow(name);
+    AddInputBytes(ToLocal(name));
+}
+
+void TForm1::AddInputBytes(const std::string& name)
+{
+    if (inputs_.AddFile(name))
+        AppendInputRow(FromLocal(name));
 }
 
 void TForm1::UpdateInputListExtent()
@@ -350,7 +355,7 @@ void TForm1::DropFiles(const QStringList& names)
 {
     for (const QString& name : names) {
         if (QFileInfo(name).isDir())
-            OpenFolderDialog(name);
+            OpenFolderDialog(ToLocal(name));
         else
             AddInputFile(name);
     }
@@ -443,14 +448,14 @@ void TForm1::btnILAddClick()
     flbFileListChange();
     UpdateInputListExtent();
 }
-void TForm1::btnAddDirClick() { OpenFolderDialog(FromLocal(settings_.LastInputPath)); }
+void TForm1::btnAddDirClick() { OpenFolderDialog(settings_.LastInputPath); }
 
-void TForm1::OpenFolderDialog(const QString& folder)
+void TForm1::OpenFolderDialog(const std::string& folder)
 {
     TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
-        AddInputFile(FromLocal(name));
+        AddInputBytes(name);
     });
-    dialog.SetFolder(ToLocal(folder));
+    dialog.SetFolder(folder);
     dialog.exec();
     flbFileListChange();
     UpdateInputListExtent();

@@ -50,6 +50,9 @@ public:
     void AddInputEntry(const QString& name);
     // Adds name unless the list holds it already (a warning then).
     void AddInputFile(const QString& name);
+    // The same for a name that is already bytes (found in a folder), kept
+    // exactly as it is.
+    void AddInputBytes(const std::string& name);
     void UpdateInputListExtent();
     int InputListExtent() const { return inputExtent_; }
     void flbFileListChange();
@@ -109,7 +112,7 @@ private:
     void TemplateWidgetSelectionChanged();
     void RestoreGeometry();
     // The insert-files-from-folder dialog, preset to folder.
-    void OpenFolderDialog(const QString& folder);
+    void OpenFolderDialog(const std::string& folder);
     void BuildControls();
     void BuildMenus();
     QPushButton* MakeButton(const char* objectName, const QString& text, const QString& hint);

@@ -1,5 +1,6 @@
 // Program entry: the command line, the single-instance check, then either a
 // batch run (/E, --export) or the main window with its splash.
+#include "app/EndSignals.h"
 #include "app/Main.h"
 #include "app/PrevInst.h"
 #include "app/QtPlatform.h"
@@ -110,6 +111,12 @@ int main(int argc, char* argv[])
         window.activateWindow();
     });
     window.FormCreate(settingsFile, programFolder);
+    // Ended by the system, the window saves like File > Exit, then every
+    // event loop (a dialog's too) ends.
+    TEndSignals endSignals([&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
     window.show();
     TfrmSplash splash(&window);
     splash.show();

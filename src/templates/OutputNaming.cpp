@@ -59,7 +59,9 @@ std::string AdaptOutputFileName(const std::string& outputFile, const std::string
         name = std::string(FilePathPart(name)) + spec;
     }
 
-    if (!name.empty() && name.front() == '.')
+    // A result that is a bare extension (".htm") names no file; a relative
+    // path such as "./songs.txt" or "../out/songs.txt" does.
+    if (!name.empty() && name.front() == '.' && name.find_first_of("/\\") == std::string::npos)
         name.clear();
     return name;
 }
@@ -88,7 +90,12 @@ void OutputFileChange(TMainWindowState& window, int row, bool reset)
     std::string name = window.OutputFileName();
     if (reset && hasFocused)
         name = focusedText;
-    window.SetOutputFileName(AdaptOutputFileName(name, spec, fallback));
+    // Without a focused input row nothing can take the place of a name of
+    // blanks, so it stays as it was typed.
+    const bool blankName = !name.empty() && name.find_first_not_of(' ') == std::string::npos;
+    if (!(blankName && !hasFocused && spec.starts_with('.')))
+        name = AdaptOutputFileName(name, spec, fallback);
+    window.SetOutputFileName(name);
 
     const bool generate = inputs && templates;
     window.SetGenerateEnabled(generate);

@@ -61,18 +61,17 @@ void TTemplateListModel::InvertSelection()
 void TTemplateListModel::LoadTemplates()
 {
     store_.Clear();
-    ReadTemplateSections(ini_, store_);
+    const int count = ReadTemplateSections(ini_, store_);
+    // Each template's own "Selected" goes with it through the sort: the
+    // sections need not stand in sorted order (hand-written or merged files).
+    std::vector<const TemplateRecord*> chosen;
+    for (int n = 0; n < count; ++n)
+        if (ini_.ReadBool(TemplateSectionName(n), "Selected", false))
+            chosen.push_back(&store_[n]);
     SortTemplates();
     RefreshTemplateList();
-    // By section number after sorting: the exit path writes the sections in
-    // store order and the flags by row, so the numbers match the rows.
-    for (int n = 0; n < MaxTemplateSections && n < Count(); ++n) {
-        std::string section = TemplateSectionName(n);
-        if (ini_.ReadString(section, "Name", "").empty())
-            break;
-        if (ini_.ReadBool(section, "Selected", false))
-            SetSelected(n, true);
-    }
+    for (const TemplateRecord* record : chosen)
+        SetSelected(store_.IndexOf(record), true);
     cbTemplatesChange();
 }
 

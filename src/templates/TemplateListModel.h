@@ -65,8 +65,8 @@ public:
     void InvertSelection();
 
     // Fills the store from sections Template0 ... of the settings file, sorts
-    // it, refreshes the rows, selects row n for every section n whose
-    // "Selected" is true, then cbTemplatesChange(). Called once at start.
+    // it, refreshes the rows, selects the row of every template whose section
+    // has "Selected" true, then cbTemplatesChange(). Called once at start.
     void LoadTemplates();
     // Rewrites every template section from the store and writes the file;
     // a refused write shows IniWriteErrorText once and returns false (the

@@ -2,6 +2,7 @@
 
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -23,6 +24,16 @@ std::string_view TrimBlanks(std::string_view text)
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Values lose only blanks at their ends: a tab is part of the value.
+std::string_view TrimValueBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     return text;
 }
@@ -58,7 +69,12 @@ bool ParseInteger(std::string_view text, int& result)
     std::int64_t value = 0;
     if (text.starts_with("0x") || text.starts_with("0X") || text.starts_with("$")) {
         text.remove_prefix(text.front() == '$' ? 1 : 2);
-        if (text.empty() || text.size() > 8)
+        if (text.empty())
+            return false;
+        // Leading zeros add no bits: "$0000000FF" is 255.
+        while (text.size() > 1 && text.front() == '0')
+            text.remove_prefix(1);
+        if (text.size() > 8)
             return false;
         std::uint32_t bits = 0;
         for (char c : text) {
@@ -220,10 +236,10 @@ std::string TBINIFile::ReadString(std::string_view section, std::string_view key
     const Line* line = s ? FindKey(*s, key) : nullptr;
     if (!line)
         return std::string(defaultValue);
-    std::string_view value = TrimBlanks(std::string_view(line->raw).substr(line->raw.find('=') + 1));
+    std::string_view value = TrimValueBlanks(std::string_view(line->raw).substr(line->raw.find('=') + 1));
     if (HasQuotePair(value))
         value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, IniValueMaxLength));
+    return std::string(value);
 }
 
 int TBINIFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
@@ -324,25 +340,23 @@ void TBINIFile::WriteLongString(std::string_view section, std::string_view base,
 void TBINIFile::EraseSection(std::string_view section)
 {
     modified_ = true;
-    for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (SameText(it->name, section)) {
-            std::size_t at = static_cast<std::size_t>(it - sections_.begin());
-            sections_.erase(it);
-            // Shift the index instead of rebuilding it, unless a later section
-            // of the same name now becomes the one that counts.
-            bool duplicate = false;
-            for (std::size_t i = at; i < sections_.size() && !duplicate; ++i)
-                duplicate = SameText(sections_[i].name, section);
-            if (!sectionIndexValid_ || duplicate) {
-                sectionIndexValid_ = false;
-                return;
-            }
-            sectionIndex_.erase(UpperCase(section));
-            for (auto& entry : sectionIndex_)
-                if (entry.second > at)
-                    --entry.second;
-            return;
-        }
+    // Every block of that name goes: a merged or hand-edited file can hold a
+    // section twice, and a second block must not bring erased keys back.
+    std::vector<std::size_t> removed;
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (SameText(sections_[i].name, section))
+            removed.push_back(i);
+    if (removed.empty())
+        return;
+    std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+    // Shift the index instead of rebuilding it: a rewrite at exit erases
+    // and adds a thousand template sections in turn.
+    if (sectionIndexValid_) {
+        sectionIndex_.erase(UpperCase(section));
+        for (auto& entry : sectionIndex_)
+            entry.second -= static_cast<std::size_t>(
+                std::lower_bound(removed.begin(), removed.end(), entry.second) - removed.begin());
+    }
 }
 
 void TBINIFile::DeleteKey(std::string_view section, std::string_view key)

@@ -9,10 +9,10 @@
 //   first section and the first key of a name count;
 // - an absent key gives the caller's default, a present one its value even
 //   when that is empty;
-// - a value loses blanks and tabs at both ends; then a matching pair of
+// - a value loses blanks at both ends (tabs stay); then a matching pair of
 //   quotation marks (" or ') around a value of at least two characters is
 //   removed and the text between them returned unchanged;
-// - a value is cut to its first IniValueMaxLength characters.
+// - a value is read whole, whatever its length.
 // Lines that are neither a section header nor a key (comments, blank lines)
 // are kept as they stand when the file is rewritten, and every line read
 // keeps its own line end, so a rewrite changes only what was written. Any
@@ -25,7 +25,6 @@
 #include <unordered_map>
 #include <vector>
 
-inline constexpr int IniValueMaxLength = 1023;
 // Long values are stored in numbered pieces of this many characters.
 inline constexpr int LongValuePieceSize = 100;
 
@@ -76,7 +75,8 @@ public:
     // so nothing of an earlier, longer value is read back with the new one.
     void WriteLongString(std::string_view section, std::string_view base, std::string_view text);
 
-    // Removes the section's header and all its keys.
+    // Removes the section's header and all its keys, in every block of
+    // that name (letter case ignored).
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
 

@@ -475,6 +475,23 @@ TEST_F(SettingsTest, InputListStopsAtTheFirstEmptyEntryAndKeepsNamesAsTheyStand)
     EXPECT_EQ(ReadInputList(written)[0].Text, " /music/a.mp3 ");
 }
 
+// A merged file holds "Input Files" twice: a shorter list must not come
+// back with the stale entries of the second block; a 3,000-byte name and a
+// name with a tab at its end come back whole.
+TEST_F(SettingsTest, ShorterInputListLeavesNothingOfADuplicatedSection)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[Input Files]\nFile0=/a.mp3\n[Window]\nMainWidth=700\n[INPUT FILES]\nFile0=/old.mp3\nFile1=/stale.mp3\n");
+    const std::string longName = "/" + std::string(3000, 'n') + ".mp3";
+    WriteInputList(ini, {{longName, true}, {"/tab.mp3\t", false}});
+    TBINIFile reread = TBINIFile::FromText("x.ini", ini.Text());
+    const std::vector<TInputEntry> restored = ReadInputList(reread);
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].Text, longName);
+    EXPECT_EQ(restored[1].Text, "/tab.mp3\t");
+    EXPECT_EQ(reread.ReadInteger("Window", "MainWidth", 0), 700);
+}
+
 TEST_F(SettingsTest, InputListIsWrittenAlsoWhenNotRemembered)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "");

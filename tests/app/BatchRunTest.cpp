@@ -89,6 +89,41 @@ TEST_F(BatchRun, GeneratesTheRememberedSelectionAndLeavesTheSettingsAlone)
     EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
 }
 
+// A hand-written file lists its templates out of sorted order; /E must
+// generate the one the user selected, not the one sorted into its place.
+TEST_F(BatchRun, GeneratesTheSelectedTemplateOfHandOrderedSections)
+{
+    const std::string text = "[Window]\nLastOutputFile=" + dir.File("list.txt") + "\n[Input Files]\nFile0=" +
+                             catalogue + "\nFile0Selected=1\n"
+                             "[Template0]\nName=Beta\nExtension=.beta\nBodyStyle1=\"%Title,T%\"\nSelected=1\n"
+                             "[Template1]\nName=alpha\nExtension=.alpha\nBodyStyle1=\"%Artist,T%\"\n";
+    const std::string settings = dir.Write("Tracklor.ini", text);
+
+    EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
+
+    EXPECT_EQ(ReadWholeFile(dir.File("list.beta")), "Waterloo\r\nFernando\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("list.alpha")));
+}
+
+// Relative output names are kept as written and resolved against the
+// current folder, not replaced by the input file's folder.
+TEST_F(BatchRun, RelativeOutputNamesLandWhereTheyPoint)
+{
+    std::filesystem::create_directories(dir.File("work"));
+    std::filesystem::create_directories(dir.File("out"));
+    const std::string text = "[Window]\nLastOutputFile=../out/songs.txt\n[Input Files]\nFile0=" + catalogue +
+                             "\nFile0Selected=1\n"
+                             "[Template0]\nName=Songs\nExtension=.htm\nBodyStyle1=\"%Title,T%\"\nSelected=1\n";
+    const std::string settings = dir.Write("Tracklor.ini", text);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.File("work"));
+    const int status = RunBatchGeneration(settings, dir.Path().string() + "/", processes);
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("out/songs.htm")), "Waterloo\r\nFernando\r\n");
+}
+
 TEST_F(BatchRun, FailedDocumentGivesAFailureStatus)
 {
     const std::string settings = Settings(dir.File("no/such/folder/x.htm"), true, true);

@@ -94,6 +94,17 @@ TEST_F(ExportDialog, AnEmptyNameBecomesTheCatalogueExtensionAndCanBeExported)
     EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "ebExportFileName"));
 }
 
+// A Latin-1 export name keeps its bytes, also when the type changes its
+// extension.
+TEST_F(ExportDialog, ANameOfAnyBytesKeepsThemThroughATypeChange)
+{
+    settings.ExportFile = "/music/caf\xE9/list.m3d";
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Options().FileName, "/music/caf\xE9/list.m3d");
+    ChooseType(*dialog, 1);
+    EXPECT_EQ(dialog->Options().FileName, "/music/caf\xE9/list.m3u");
+}
+
 TEST_F(ExportDialog, ExportIsEnabledWhileTheNameIsNotBlank)
 {
     auto dialog = Open();

@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRoute{"CloseBox", [](TfrmSetup& d) { d.close(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Texts that are not valid UTF-8 come back byte for byte from fields the
+// user did not touch.
+TEST_F(SetupDialog, UntouchedFieldsGiveBackTheirBytes)
+{
+    settings.UnknownArtistSubstitution = "Caf\xE9 ohne K\xFCnstler";
+    settings.TextViewer = "/opt/\xE9diteur/bin/view";
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Values().UnknownArtistSubstitution, settings.UnknownArtistSubstitution);
+    EXPECT_EQ(dialog->Values().TextViewer, settings.TextViewer);
+}
+
 TEST_F(SetupDialog, AnEmptySeparatorFieldGivesABlankAndFieldsTakeOneCharacter)
 {
     auto dialog = Open();

@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -157,6 +158,55 @@ TEST(Startup, ReadOnlySettingsFileWarnsOnceAtExit)
     w.close();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error writing INI file. Changes will not be saved."});
     EXPECT_EQ(ReadWholeFile(ini), "[Window]\r\n");
+}
+
+// Names are bytes: a Latin-1 name from an old disc, and paths longer than
+// any reader once cut, come back from a start and an exit byte for byte.
+TEST(Startup, NamesOfAnyBytesAndLengthSurviveAStartAndAnExit)
+{
+    TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    std::string longFolder = dir.File("caf\xE9");
+    while (longFolder.size() < 2900)
+        longFolder += "/" + std::string(200, 'd');
+    std::filesystem::create_directories(longFolder);
+    const struct {
+        const char* what;
+        std::string output;  // ".out": no template is selected, so the name keeps it
+    } outputs[] = {{"Latin-1", dir.File("caf\xE9 list.out")}, {"long", longFolder + "/songs.out"}};
+    for (const auto& c : outputs) {
+        const std::string inputs[] = {"/music/caf\xE9.mp3", "/music/\xFF\xFE bytes.mp3", "/" + std::string(3000, 'p') + ".mp3"};
+        const std::string ini = dir.Write("Tracklor.ini", "[Window]\nLastOutputFile=" + c.output + "\n[Input Files]\nFile0=" +
+                                                              inputs[0] + "\nFile0Selected=1\nFile1=" + inputs[1] +
+                                                              "\nFile2=" + inputs[2] + "\n");
+        {
+            TForm1 w;
+            w.FormCreate(ini, folder);
+            w.show();
+            QApplication::processEvents();
+            EXPECT_EQ(InputList(w)->count(), 3) << c.what;
+            w.close();
+        }
+        TBINIFile file(ini);
+        EXPECT_EQ(file.ReadString("Window", "LastOutputFile", ""), c.output) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(file.ReadString("Input Files", "File" + std::to_string(i), ""), inputs[i]) << c.what << i;
+        EXPECT_TRUE(file.ReadBool("Input Files", "File0Selected", false));
+    }
+}
+
+// A name typed into the output field is turned into bytes once.
+TEST(Startup, ATypedOutputNameIsWrittenAsItsBytes)
+{
+    TempDir dir;
+    const std::string ini = dir.Write("Tracklor.ini", "[Window]\nLastOutputFile=" + dir.File("caf\xE9.txt") + "\n");
+    {
+        TForm1 w;
+        w.FormCreate(ini, dir.Path().string() + "/");
+        OutputField(w)->setText(QString::fromStdString(dir.File("caf\u00E9.txt")));
+        w.close();
+    }
+    EXPECT_EQ(TBINIFile(ini).ReadString("Window", "LastOutputFile", ""), dir.File("caf\xC3\xA9.txt"));
 }
 
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)

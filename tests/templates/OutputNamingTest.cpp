@@ -69,7 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "C:\\Old.dir\\list.out"},
         NamingCase{"EmptySpecKeepsName", "/music/list.txt", "", false, true, "/m/a.mp3", "/music/list.txt"},
         NamingCase{"NameBeginningWithDotCleared", "", ".htm", false, true, ".hidden", ""},
-        NamingCase{"BareNameBeginningWithDotCleared", "/music/list.txt", ".rc", true, true, ".x", ""}),
+        NamingCase{"BareNameBeginningWithDotCleared", "/music/list.txt", ".rc", true, true, ".x", ""},
+        // Relative names keep their folder whatever the template's kind of spec.
+        NamingCase{"HereWithExtension", "./songs.txt", ".htm", false, true, "/m/a.mp3", "./songs.htm"},
+        NamingCase{"HereWithFileName", "./songs.txt", "index.html", false, true, "/m/a.mp3", "./index.html"},
+        NamingCase{"HereWithFullPath", "./songs.txt", "/web/songs.htm", false, true, "/m/a.mp3", "/web/songs.htm"},
+        NamingCase{"HereWithEmptySpec", "./songs.txt", "", false, true, "/m/a.mp3", "./songs.txt"},
+        NamingCase{"UpWithExtension", "../out/songs.txt", ".csv", false, true, "/m/a.mp3", "../out/songs.csv"},
+        NamingCase{"UpWithFileName", "../out/songs.txt", "list.m3u", false, true, "/m/a.mp3", "../out/list.m3u"},
+        NamingCase{"UpWithFullPath", "../out/songs.txt", "/web/s.htm", false, true, "/m/a.mp3", "/web/s.htm"},
+        NamingCase{"UpWithoutInputRow", "../out/songs.txt", ".htm", false, false, "", "../out/songs.htm"},
+        NamingCase{"HiddenFileInFolderStays", "/music/.list", ".htm", false, true, "/m/a.mp3", "/music/.htm"},
+        // A name of blanks stays while no input row is focused.
+        NamingCase{"BlankNameWithoutInputRowStays", "   ", ".htm", false, false, "", "   "},
+        NamingCase{"BlankNameWithoutSelectedInput", "   ", ".htm", false, false, "/music/song.mp3", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(OutputFileChange, WithoutTemplateSelectionTheSpecIsOut)

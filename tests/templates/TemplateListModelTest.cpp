@@ -108,6 +108,30 @@ TEST(TemplateListLoad, SortsAndRestoresTheSelectionBySectionNumber)
     EXPECT_EQ(f.templatesChanged, 1);
 }
 
+// Sections in any order (hand-written or merged): each template keeps its own
+// "Selected" through the sort.
+TEST(TemplateListLoad, TheSelectionFollowsItsTemplateThroughTheSort)
+{
+    struct Case {
+        std::vector<std::string> sections;
+        std::vector<int> selectedSections;
+        std::vector<std::string> selectedNames;
+    };
+    const std::vector<Case> cases = {
+        {{"Beta", "alpha"}, {0}, {"Beta"}},
+        {{"Beta", "alpha"}, {1}, {"alpha"}},
+        {{"zeta", "Gamma", "alpha", "beta"}, {0, 2}, {"alpha", "zeta"}},
+        {{"zeta", "Gamma", "alpha", "beta"}, {1, 3}, {"beta", "Gamma"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(SettingsWith(c.sections, c.selectedSections));
+        std::vector<std::string> selected;
+        for (int row : f.SelectedRows())
+            selected.push_back(f.model.Template(row).Name);
+        EXPECT_EQ(selected, c.selectedNames) << c.sections.front() << " " << c.selectedSections.front();
+    }
+}
+
 TEST(TemplateListLoad, SectionsZeroOneAndThreeGiveTwoTemplates)
 {
     Fixture f("[Template0]\nName=zeta\n[Template1]\nName=Alpha\n[Template3]\nName=Three\n");

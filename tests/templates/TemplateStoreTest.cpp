@@ -233,6 +233,21 @@ TEST(TemplateSections, RewriteReplacesEveryEarlierTemplateSection)
     EXPECT_EQ(ini.ReadInteger("Window", "MainWidth", 0), 700);
 }
 
+// A merged file holds a template section twice: a deleted template must not
+// come back from the second block.
+TEST(TemplateSections, RewriteErasesDuplicatedSectionsInAnyCase)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[Template0]\nName=A\n[Template1]\nName=B\n[template1]\nName=Ghost\n[TEMPLATE0]\nName=Old\n");
+    TTemplateStore one;
+    one.Add(std::make_unique<TemplateRecord>(Named("A")));
+    WriteTemplateSections(ini, one);
+    TTemplateStore reread;
+    ReadTemplateSections(TBINIFile::FromText("x.ini", ini.Text()), reread);
+    EXPECT_EQ(Names(reread), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Template0"}));
+}
+
 TEST(TemplateSections, Of1002TemplatesAllAreWrittenAnd1001Read)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[Template1001]\nName=old\nRunProgram=1\n");

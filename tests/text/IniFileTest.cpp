@@ -34,6 +34,13 @@ TEST_P(IniReadString, FollowsTheReadingRules)
 }
 
 const std::string LongValue(1100, 'v');
+// A path of 3,000 bytes: longer than any cut a reader once made.
+const std::string LongPath = [] {
+    std::string path;
+    while (path.size() < 3000)
+        path += "/folder" + std::to_string(path.size());
+    return path.substr(0, 3000);
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniReadString,
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyValueIsNotAbsent", "[Window]\nKey=\n", "Window", "Key", ""},
         ReadCase{"BlankValueReadsEmpty", "[Window]\nKey=   \n", "Window", "Key", ""},
         ReadCase{"BlanksAtBothEndsRemoved", "[W]\nKey=  a b  \n", "W", "Key", "a b"},
-        ReadCase{"TabsAtBothEndsRemoved", "[W]\nKey=\ta b\t\n", "W", "Key", "a b"},
+        ReadCase{"TabsAtBothEndsKept", "[W]\nKey=\ta b\t\n", "W", "Key", "\ta b\t"},
+        ReadCase{"BlanksAroundTabsRemoved", "[W]\nKey= a\t \n", "W", "Key", "a\t"},
         ReadCase{"DoubleQuotesKeepBlanks", "[W]\nKey=\"  a b  \"\n", "W", "Key", "  a b  "},
         ReadCase{"SingleQuotesKeepBlanks", "[W]\nKey=' a '\n", "W", "Key", " a "},
         ReadCase{"QuotesAfterTrimming", "[W]\nKey=  \" a \"  \n", "W", "Key", " a "},
@@ -67,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FirstOfTwoKeys", "[W]\nKey=first\nKey=second\n", "W", "Key", "first"},
         ReadCase{"FirstOfTwoSections", "[W]\nKey=first\n[w]\nKey=second\n", "W", "Key", "first"},
         ReadCase{"Utf8MarkIgnored", "\xEF\xBB\xBF[W]\nKey=v\n", "W", "Key", "v"},
-        ReadCase{"CutTo1023", "[W]\nKey=" + LongValue + "\n", "W", "Key", std::string(1023, 'v')},
-        ReadCase{"CutAfterQuotesRemoved", "[W]\nKey=\"" + LongValue + "\"\n", "W", "Key",
-                 std::string(1023, 'v')}),
+        ReadCase{"LongValueWhole", "[W]\nKey=" + LongValue + "\n", "W", "Key", LongValue},
+        ReadCase{"LongQuotedValueWhole", "[W]\nKey=\"" + LongValue + "\"\n", "W", "Key", LongValue},
+        ReadCase{"LinuxPathLengthWhole", "[W]\nKey=" + LongPath + "\n", "W", "Key", LongPath}),
     [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
 
 struct IntegerCase {
@@ -99,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"HexFillsThirtyTwoBits", "$FFFFFFFF", -1},
                     IntegerCase{"Smallest", "-2147483648", INT_MIN}, IntegerCase{"Largest", "2147483647", INT_MAX},
                     IntegerCase{"TooLarge", "2147483648", 99}, IntegerCase{"HexTooLong", "$100000000", 99},
+                    IntegerCase{"HexLeadingZeros", "$0000000FF", 255},
+                    IntegerCase{"HexManyLeadingZeros", "0x0000000000000010", 16},
+                    IntegerCase{"HexAllZeros", "$0000000000", 0},
+                    IntegerCase{"HexZerosThenTooLong", "$0100000000", 99},
                     IntegerCase{"Blanks", "  42  ", 42}, IntegerCase{"Quoted", "\"42\"", 42},
                     IntegerCase{"Empty", "", 99}, IntegerCase{"Absent", nullptr, 99},
                     IntegerCase{"TrailingLetter", "12a", 99}, IntegerCase{"Fraction", "1.5", 99},
@@ -225,19 +237,32 @@ TEST(IniWrite, EraseSectionAndDeleteKey)
 
 TEST(IniWrite, ErasedSectionsLeaveTheOthersReadable)
 {
-    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nX=1\n[B]\nX=2\n[a]\nX=3\n[C]\nX=4\n");
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nX=1\n[B]\nX=2\n[C]\nX=4\n");
     ASSERT_EQ(ini.ReadString("C", "X", ""), "4");  // lookups are indexed from here on
     ini.EraseSection("B");
     EXPECT_EQ(ini.ReadString("A", "X", ""), "1");
-    EXPECT_EQ(ini.ReadString("C", "X", ""), "4");
-    ini.EraseSection("A");  // the second section of that name now counts
-    EXPECT_EQ(ini.ReadString("A", "X", ""), "3");
     EXPECT_EQ(ini.ReadString("C", "X", ""), "4");
     ini.WriteString("D", "X", "5");
     ini.EraseSection("a");
     EXPECT_FALSE(ini.SectionExists("A"));
     EXPECT_EQ(ini.ReadString("D", "X", ""), "5");
     EXPECT_EQ(ini.Text(), "[C]\nX=4\n[D]\nX=5\n");
+}
+
+// Merged or hand-edited files hold a section twice, in any letter case:
+// erasing must leave nothing of it to be read back.
+TEST(IniWrite, ErasingASectionErasesEveryBlockOfIt)
+{
+    TBINIFile ini = TBINIFile::FromText(
+        "x.ini", "[Input Files]\nFile0=a\n[Template1]\nName=t\n[INPUT FILES]\nFile1=b\n[input files]\nFile2=c\n");
+    ASSERT_EQ(ini.ReadString("Template1", "Name", ""), "t");
+    ini.EraseSection("Input Files");
+    EXPECT_FALSE(ini.SectionExists("input files"));
+    for (const char* key : {"File0", "File1", "File2"})
+        EXPECT_FALSE(ini.ValueExists("Input Files", key)) << key;
+    EXPECT_EQ(ini.ReadString("Template1", "Name", ""), "t");
+    ini.WriteString("Input Files", "File0", "new");
+    EXPECT_EQ(ini.Text(), "[Template1]\nName=t\n[Input Files]\nFile0=new\n");
 }
 
 TEST(IniWrite, ListsSectionsAndKeys)

@@ -1,5 +1,7 @@
 #include "app/dialogs/Export.h"
 
+#include "app/LocalText.h"
+
 #include "app/FileDialogs.h"
 #include "app/core/AppSettings.h"
 #include "app/core/HelpText.h"
@@ -23,19 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Shown(const std::string& bytes) { return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())); }
-
-std::string Bytes(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-std::string FileNameBytes(const QString& name)
-{
-    const QByteArray bytes = QFile::encodeName(name);
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+// Fields give back the bytes they were filled with while their text is
+// unchanged; typed text is converted once.
+std::string Bytes(const QLineEdit* field) { return ShownName(*field); }
 } // namespace
 
 TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFactory* progress, QWidget* parent)
@@ -170,15 +162,15 @@ void TfrmExport::FormActivate()
 {
     const TExportOptions o = ExportOptionsOf(settings_);
     cbExportFileType_->setCurrentIndex(o.Type);
-    ebExportFileName_->setText(Shown(o.FileName));
+    SetShownName(*ebExportFileName_, o.FileName);
     cbRelativePath_->setChecked(o.RelativePath);
     cbExportValid_->setChecked(o.ValidOnly);
     rbAppendToExistingFile_->setChecked(o.Append);
     rbOverwriteExistingFile_->setChecked(!o.Append);
     cbSortData_->setChecked(o.SortData);
-    ebSortStyle_->setText(Shown(o.SortStyle));
+    SetShownName(*ebSortStyle_, o.SortStyle);
     cbSortDescending_->setChecked(o.SortDescending);
-    ebCatalogueTitle_->setText(Shown(o.CatalogueTitle));
+    SetShownName(*ebCatalogueTitle_, o.CatalogueTitle);
     ebCatalogueVolumeLabel_->clear();
     SortEnabling();
     cbExportFileTypeChange();
@@ -188,16 +180,16 @@ void TfrmExport::FormActivate()
 TExportOptions TfrmExport::Options() const
 {
     TExportOptions o;
-    o.FileName = FileNameBytes(ebExportFileName_->text());
+    o.FileName = Bytes(ebExportFileName_);
     o.Type = cbExportFileType_->currentIndex();
     o.Append = rbAppendToExistingFile_->isChecked();
     o.RelativePath = cbRelativePath_->isChecked();
     o.ValidOnly = cbExportValid_->isChecked();
     o.SortData = cbSortData_->isChecked();
-    o.SortStyle = Bytes(ebSortStyle_->text());
+    o.SortStyle = Bytes(ebSortStyle_);
     o.SortDescending = cbSortDescending_->isChecked();
-    o.CatalogueTitle = Bytes(ebCatalogueTitle_->text());
-    o.VolumeLabel = Bytes(ebCatalogueVolumeLabel_->text());
+    o.CatalogueTitle = Bytes(ebCatalogueTitle_);
+    o.VolumeLabel = Bytes(ebCatalogueVolumeLabel_);
     return o;
 }
 
@@ -209,13 +201,12 @@ void TfrmExport::cbExportFileTypeChange()
     const bool catalogue = CatalogueGroupShown(type);
     ebCatalogueTitle_->setEnabled(catalogue);
     gbCatalogue_->setVisible(catalogue);
-    const std::string name = ExportFileNameForType(FileNameBytes(ebExportFileName_->text()), type);
-    ebExportFileName_->setText(QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))));
+    SetShownName(*ebExportFileName_, ExportFileNameForType(Bytes(ebExportFileName_), type));
 }
 
 void TfrmExport::ebExportFileNameChange()
 {
-    btnExport_->setEnabled(ExportNameUsable(Bytes(ebExportFileName_->text())));
+    btnExport_->setEnabled(ExportNameUsable(Bytes(ebExportFileName_)));
 }
 
 void TfrmExport::btnBrowseClick()
@@ -225,8 +216,8 @@ void TfrmExport::btnBrowseClick()
     request.DialogMode = TFileDialogSpec::Mode::Save;
     request.Title = "Select export file";
     request.FileName = ebExportFileName_->text();
-    request.Filters = {Shown(browse.Filter)};
-    request.DefaultSuffix = Shown(browse.DefaultExtension);
+    request.Filters = {FromLocal(browse.Filter)};
+    request.DefaultSuffix = FromLocal(browse.DefaultExtension);
     const QString chosen = GetFileName(this, request);
     if (!chosen.isEmpty())
         ebExportFileName_->setText(chosen);
@@ -234,9 +225,9 @@ void TfrmExport::btnBrowseClick()
 
 void TfrmExport::btnSortClick()
 {
-    std::string style = Bytes(ebSortStyle_->text());
+    std::string style = Bytes(ebSortStyle_);
     if (styleEditor_ && styleEditor_(this, style))
-        ebSortStyle_->setText(Shown(style));
+        SetShownName(*ebSortStyle_, style);
 }
 
 void TfrmExport::btnExportClick()

@@ -1,5 +1,7 @@
 #include "app/dialogs/Setup.h"
 
+#include "app/LocalText.h"
+
 #include "app/FileDialogs.h"
 #include "app/core/AppSettings.h"
 #include "app/core/HelpText.h"
@@ -23,13 +25,8 @@
 namespace {
 const QString OverrideHint = "Check if you want to override system value";
 
-QString Shown(const std::string& bytes) { return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())); }
-
-std::string Bytes(const QLineEdit* field)
-{
-    const QByteArray bytes = field->text().toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+// A field gives back the bytes it was filled with while its text is unchanged.
+std::string Bytes(const QLineEdit* field) { return ShownName(*field); }
 } // namespace
 
 TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
@@ -168,7 +165,7 @@ void TfrmSetup::FormActivate()
         {ebTimePMString_, &v.TimePMString},         {ebUnknownArtist_, &v.UnknownArtistSubstitution},
         {ebUnknownTitle_, &v.UnknownTitleSubstitution}, {ebTextViewer_, &v.TextViewer}};
     for (const auto& [field, text] : texts)
-        field->setText(Shown(*text));
+        SetShownName(*field, *text);
 }
 
 TSetupValues TfrmSetup::Values() const
@@ -194,8 +191,7 @@ TSetupValues TfrmSetup::Values() const
     v.TimePMStringOverride = cbTimePMString_->isChecked();
     v.UnknownArtistSubstitution = Bytes(ebUnknownArtist_);
     v.UnknownTitleSubstitution = Bytes(ebUnknownTitle_);
-    const QByteArray viewer = QFile::encodeName(ebTextViewer_->text());
-    v.TextViewer.assign(viewer.constData(), static_cast<size_t>(viewer.size()));
+    v.TextViewer = Bytes(ebTextViewer_);
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/HelpText.h"
 #include "app/dialogs/Help.h"
+#include "app/LocalText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -29,17 +30,6 @@ TFolderBrowser& CurrentFolderBrowser()
 {
     static TFolderBrowser browser = SystemFolderBrowser;
     return browser;
-}
-
-QString FromLocal(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToLocal(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 template <typename Control>
@@ -133,11 +123,11 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
     connect(help, &QShortcut::activated, this, [this] { ShowHelp(this, HelpTopic::InputFiles); });
 }
 
-void TfrmFolderSelect::SetFolder(const std::string& folder) { ebSelectedFolder->setText(FromLocal(folder)); }
+void TfrmFolderSelect::SetFolder(const std::string& folder) { SetShownName(*ebSelectedFolder, folder); }
 
 void TfrmFolderSelect::ReadControls()
 {
-    selection_.Folder = ToLocal(ebSelectedFolder->text());
+    selection_.Folder = ShownName(*ebSelectedFolder);
     selection_.InsertSubfolders = cbInsertSubfolders->isChecked();
     selection_.SelectedTypes = rbImportSelectedTypes->isChecked();
     selection_.MPEGAudio = cbMPEGAudio->isChecked();
