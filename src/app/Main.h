@@ -50,6 +50,8 @@ public:
     void AddInputEntry(const QString& name);
     // Adds name unless the list holds it already (a warning then).
     void AddInputFile(const QString& name);
+    // Adds several names with one warning for those held already.
+    void AddInputFiles(const QStringList& names);
     void UpdateInputListExtent();
     int InputListExtent() const { return inputExtent_; }
     void flbFileListChange();
@@ -110,6 +112,8 @@ private:
     void RestoreGeometry();
     // The insert-files-from-folder dialog, preset to folder.
     void OpenFolderDialog(const QString& folder);
+    // The dialog alone: the names it found, not yet added.
+    QStringList FilesOfFolderDialog(const QString& folder);
     void BuildControls();
     void BuildMenus();
     QPushButton* MakeButton(const char* objectName, const QString& text, const QString& hint);
