@@ -32,7 +32,10 @@ QProgressBar* MakeGauge(QDialog& dialog)
     gauge->setTextVisible(true);
     gauge->setRange(0, 100);
     gauge->setValue(0);
-    gauge->setStyleSheet("QProgressBar { border: 1px solid gray; text-align: center; }"
+    // The percentage is drawn once over both parts of the bar: white text on
+    // a dark grey track and the navy chunk stays readable over either.
+    gauge->setStyleSheet("QProgressBar { border: 1px solid gray; background-color: #707070; color: white;"
+                         " text-align: center; }"
                          "QProgressBar::chunk { background-color: navy; }");
     return gauge;
 }
