@@ -12,7 +12,7 @@ TFileDialogHook& Hook()
     return hook;
 }
 
-QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter)
+QStringList ShowDialog(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter)
 {
     QFileDialog dialog(parent, spec.Title, spec.Directory);
     dialog.setNameFilters(spec.Filters);
@@ -27,14 +27,14 @@ QString ShowDialog(QWidget* parent, const TFileDialogSpec& spec, QString* chosen
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.ConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(spec.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
-    if (!accepted || dialog.selectedFiles().isEmpty())
+    if (!accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles();
 }
 } // namespace
 
@@ -54,9 +54,10 @@ QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chose
 {
     if (chosenFilter)
         *chosenFilter = spec.SelectedFilter;
-    QString chosen = Hook() ? Hook()(spec) : ShowDialog(parent, spec, chosenFilter);
-    if (chosen.isEmpty())
+    const QStringList names = Hook() ? Hook()(spec) : ShowDialog(parent, spec, chosenFilter);
+    if (names.isEmpty() || names.constFirst().isEmpty())
         return {};
+    QString chosen = names.constFirst();
     if (!spec.DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains('.'))
         chosen += '.' + spec.DefaultSuffix;
     if (spec.PromptCreate && !QFileInfo::exists(chosen)) {
@@ -65,4 +66,16 @@ QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chose
             return {};
     }
     return chosen;
+}
+
+QStringList GetFileNames(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter)
+{
+    TFileDialogSpec multiple = spec;
+    multiple.Multiple = true;
+    multiple.DialogMode = TFileDialogSpec::Mode::Open;
+    if (chosenFilter)
+        *chosenFilter = spec.SelectedFilter;
+    QStringList names = Hook() ? Hook()(multiple) : ShowDialog(parent, multiple, chosenFilter);
+    names.removeAll(QString());
+    return names;
 }

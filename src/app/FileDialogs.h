@@ -20,10 +20,12 @@ struct TFileDialogSpec {
     QString DefaultSuffix;    // given to a name typed without extension
     bool ConfirmOverwrite = false;
     bool PromptCreate = false;  // ask before a save names a file that does not exist
+    bool Multiple = false;      // an open dialog that picks several existing files
 };
 
-// Answers a dialog instead of showing it: the chosen name, empty for Cancel.
-using TFileDialogHook = std::function<QString(const TFileDialogSpec&)>;
+// Answers a dialog instead of showing it: the chosen names (one unless
+// Multiple), empty for Cancel.
+using TFileDialogHook = std::function<QStringList(const TFileDialogSpec&)>;
 // Installs hook (empty: real dialogs) and returns the previous one.
 TFileDialogHook SetFileDialogHook(TFileDialogHook hook);
 
@@ -34,6 +36,9 @@ TFileDialogHook SetFileDialogHook(TFileDialogHook hook);
 // chosenFilter, when given, receives the filter selected when the dialog
 // closed (a hook leaves SelectedFilter).
 QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter = nullptr);
+
+// The open dialog with Multiple set: every chosen name, empty when cancelled.
+QStringList GetFileNames(QWidget* parent, const TFileDialogSpec& spec, QString* chosenFilter = nullptr);
 
 // The text of that confirmation.
 QString CreateFilePrompt(const QString& fileName);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QFileIconProvider>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -273,8 +274,17 @@ void TForm1::AppendInputRow(const QString& name)
 {
     auto* item = new QListWidgetItem(name);
     QFileInfo info(name);
-    if (info.exists())
+    if (info.exists()) {
         item->setIcon(IconProvider().icon(info));
+    } else {
+        // A blank icon keeps a missing file's name in line with the others.
+        static const QIcon blank = [] {
+            QPixmap empty(kRowHeight - 1, kRowHeight - 1);
+            empty.fill(Qt::transparent);
+            return QIcon(empty);
+        }();
+        item->setIcon(blank);
+    }
     flbFileList_->addItem(item);
 }
 
@@ -286,13 +296,34 @@ void TForm1::AddInputEntry(const QString& name)
 
 void TForm1::AddInputFile(const QString& name)
 {
-    AddInputBytes(ToLocal(name));
+    const std::string bytes = ToLocal(name);
+    if (inputs_.AddFile(bytes))
+        AppendInputRow(FromLocal(bytes));
 }
 
-void TForm1::AddInputBytes(const std::string& name)
+void TForm1::AddInputFiles(const QStringList& names)
 {
-    if (inputs_.AddFile(name))
-        AppendInputRow(FromLocal(name));
+    std::vector<std::string> local;
+    local.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names)
+        local.push_back(ToLocal(name));
+    AddInputBytes(std::move(local));
+}
+
+void TForm1::AddInputBytes(std::vector<std::string> names)
+{
+    const std::size_t first = static_cast<std::size_t>(inputs_.Count());
+    // The new rows are shown before the warning about the names skipped.
+    inputs_.AddFiles(std::move(names), [this, first] {
+        // Looking up the icons of a big folder takes a while: show that it is busy.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        flbFileList_->setUpdatesEnabled(false);
+        for (int row = static_cast<int>(first); row < inputs_.Count(); ++row)
+            AppendInputRow(FromLocal(inputs_.Text(row)));
+        flbFileList_->setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+        UpdateInputListExtent();
+    });
 }
 
 void TForm1::UpdateInputListExtent()
@@ -353,12 +384,17 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
 
 void TForm1::DropFiles(const QStringList& names)
 {
+    // The files of the drop and of its folders, in order, added at once.
+    std::vector<std::string> files;
     for (const QString& name : names) {
-        if (QFileInfo(name).isDir())
-            OpenFolderDialog(ToLocal(name));
-        else
-            AddInputFile(name);
+        if (QFileInfo(name).isDir()) {
+            std::vector<std::string> found = FilesOfFolderDialog(ToLocal(name));
+            files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        } else {
+            files.push_back(ToLocal(name));
+        }
     }
+    AddInputBytes(std::move(files));
     flbFileListChange();
     UpdateInputListExtent();
     flbFileList_->viewport()->update();
@@ -421,9 +457,9 @@ namespace {
 // The filters of the add-file dialog, in order; LastFileType numbers them from 1.
 QStringList AddFileFilters()
 {
-    return {"Supported types (*.m3u;*.m3d;*.mp3) (*.m3u *.mp? *.m3d)", "MPEG Audio (*.mp?) (*.mp?)",
-            "WinAmp Playlist (*.m3u) (*.m3u)", "PLS Playlist (*.pls) (*.pls)",
-            "MPEG DataFiles (*.m3d) (*.m3d)", "All files (*.*) (*)"};
+    // The dialog shows each filter's patterns after its name.
+    return {"Supported types (*.m3u *.mp? *.m3d)", "MPEG Audio (*.mp?)", "WinAmp Playlist (*.m3u)",
+            "PLS Playlist (*.pls)", "MPEG DataFiles (*.m3d)", "All files (*)"};
 }
 } // namespace
 
@@ -437,26 +473,31 @@ void TForm1::btnILAddClick()
     spec.Filters = AddFileFilters();
     spec.SelectedFilter = AddFileFilters().at(filter - 1);
     QString selectedFilter;
-    const QString chosen = GetFileName(this, spec, &selectedFilter);
+    const QStringList chosen = GetFileNames(this, spec, &selectedFilter);
     filter = static_cast<int>(AddFileFilters().indexOf(selectedFilter)) + 1;
     if (filter >= 1)
         lastFileType_ = filter;
     if (chosen.isEmpty())
         return;
-    settings_.LastInputPath = ToLocal(QFileInfo(chosen).absolutePath()) + "/";
-    AddInputFile(chosen);
+    settings_.LastInputPath = ToLocal(QFileInfo(chosen.constFirst()).absolutePath()) + "/";
+    AddInputFiles(chosen);
     flbFileListChange();
     UpdateInputListExtent();
 }
 void TForm1::btnAddDirClick() { OpenFolderDialog(settings_.LastInputPath); }
 
-void TForm1::OpenFolderDialog(const std::string& folder)
+std::vector<std::string> TForm1::FilesOfFolderDialog(const std::string& folder)
 {
-    TfrmFolderSelect dialog(this, settings_, [this](const std::string& name) {
-        AddInputBytes(name);
-    });
+    std::vector<std::string> found;
+    TfrmFolderSelect dialog(this, settings_, [&found](const std::string& name) { found.push_back(name); });
     dialog.SetFolder(folder);
     dialog.exec();
+    return found;
+}
+
+void TForm1::OpenFolderDialog(const std::string& folder)
+{
+    AddInputBytes(FilesOfFolderDialog(folder));
     flbFileListChange();
     UpdateInputListExtent();
 }

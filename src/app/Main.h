@@ -50,9 +50,11 @@ public:
     void AddInputEntry(const QString& name);
     // Adds name unless the list holds it already (a warning then).
     void AddInputFile(const QString& name);
-    // The same for a name that is already bytes (found in a folder), kept
-    // exactly as it is.
-    void AddInputBytes(const std::string& name);
+    // Adds several names with one warning for those held already.
+    void AddInputFiles(const QStringList& names);
+    // The same for names that are already bytes (found in a folder), kept
+    // exactly as they are.
+    void AddInputBytes(std::vector<std::string> names);
     void UpdateInputListExtent();
     int InputListExtent() const { return inputExtent_; }
     void flbFileListChange();
@@ -113,6 +115,8 @@ private:
     void RestoreGeometry();
     // The insert-files-from-folder dialog, preset to folder.
     void OpenFolderDialog(const std::string& folder);
+    // The dialog alone: the names it found, not yet added.
+    std::vector<std::string> FilesOfFolderDialog(const std::string& folder);
     void BuildControls();
     void BuildMenus();
     QPushButton* MakeButton(const char* objectName, const QString& text, const QString& hint);

@@ -4,12 +4,14 @@
 #include "app/Main.h"
 
 #include "app/TemplateCommands.h"
+#include "app/dialogs/Pictures.h"
 #include "app/dialogs/frmumac.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -133,7 +135,7 @@ void TForm1::BuildControls()
     flbFileList_->installEventFilter(this);
     (new QVBoxLayout(gbInput_))->addWidget(flbFileList_);
 
-    gbTemplates_ = new QGroupBox("&Templates ");
+    gbTemplates_ = new QGroupBox("Templates ");
     gbTemplates_->setObjectName("gbTemplates");
     cbTemplates_ = new TDropList(TDragSource::TemplateList, dropRules_);
     cbTemplates_->setObjectName("cbTemplates");
@@ -163,7 +165,7 @@ void TForm1::BuildControls()
     buttonRowLeft_ = new QWidget;
     auto* left = new QHBoxLayout(buttonRowLeft_);
     left->setContentsMargins(0, 0, 0, 0);
-    const QString addHint = "Add new file to input file list. Prefer using Drag&Drop from Windows Explorer.";
+    const QString addHint = "Add new file to input file list. Prefer using Drag&Drop from the file manager.";
     auto* btnILAdd = MakeButton("btnILAdd", "&Add File", addHint);
     auto* btnAddDir = MakeButton("btnAddDir", "&Add Dir", addHint);
     auto* btnILRemove = MakeButton("btnILRemove", "Remo&ve", "Remove selected files.");
@@ -190,7 +192,7 @@ void TForm1::BuildControls()
     outer->addWidget(row);
 
     auto* bottom = new QHBoxLayout;
-    auto* btnHelp = MakeButton("btnHelp", "&Help", "Activate help");
+    auto* btnHelp = MakeButton("btnHelp", "Help", "Activate help (F1)");
     auto* btnAbout = MakeButton("btnAbout", "A&bout", "Info about program and author");
     auto* btnSetup = MakeButton("btnSetup", "&Setup", "Application configuration");
     auto* btnExport = MakeButton("btnExport", "&Export", "Export data");
@@ -200,7 +202,7 @@ void TForm1::BuildControls()
     QFont bold = btnConvert_->font();
     bold.setBold(true);
     btnConvert_->setFont(bold);
-    auto* btnExit = MakeButton("btnExit", "E&xit", "Exit Tracklore");
+    auto* btnExit = MakeButton("btnExit", "Exit", "Exit Tracklore (Ctrl+Q)");
     bottom->addWidget(btnHelp);
     bottom->addWidget(btnAbout);
     bottom->addStretch(1);
@@ -208,6 +210,7 @@ void TForm1::BuildControls()
         bottom->addWidget(b);
     outer->addLayout(bottom);
     setCentralWidget(central);
+    setWindowIcon(QIcon(LogoPicture(64, 64)));
 
     const std::pair<QPushButton*, QAction*> commands[] = {
         {btnILAdd, miILAdd_},
@@ -240,10 +243,9 @@ void TForm1::BuildControls()
 
 void TForm1::BuildMenus()
 {
-    // The shortcuts are set after the buttons exist: Alt+X is also the
-    // mnemonic of the "E&xit" button, and of two equal keys the one
-    // registered first gets the key (the button takes the focus).
-    miExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    // Alt+X and Ctrl+Q quit and F1 opens the help: the Exit and Help buttons
+    // carry no mnemonic, so no key is shared with a button or a menu title.
+    miExit_->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
     miHelpContents_->setShortcut(QKeySequence(Qt::Key_F1));
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("miFile");
@@ -251,13 +253,13 @@ void TForm1::BuildMenus()
     file->addSeparator();
     file->addAction(miExit_);
 
-    QMenu* input = menuBar()->addMenu("Input files");
+    QMenu* input = menuBar()->addMenu("Inp&ut files");
     input->setObjectName("miInputFiles");
     input->addActions({miILAdd_, miILRemove_});
     input->addSeparator();
     input->addActions({miILSelectAll_, miILRemoveSelection_, miILInvert_});
 
-    QMenu* templates = menuBar()->addMenu("Templates");
+    QMenu* templates = menuBar()->addMenu("&Templates");
     templates->setObjectName("miTemplates");
     templates->addActions({miTmpltNew_, miTmpltCopy_, miTmpltEdit_, miTmpltDelete_});
     templates->addSeparator();

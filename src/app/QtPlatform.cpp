@@ -1,12 +1,14 @@
 #include "app/QtPlatform.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QString>
 
 TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::string& text)
 {
     QMessageBox box(parent_);
+    QAbstractButton* ignoreAll = nullptr;
     box.setWindowTitle("Tracklore");
     box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))
                     .replace("\r\n", "\n"));
@@ -24,11 +26,19 @@ TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::s
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     case TMsgButtons::CancelRetryIgnore:
+    case TMsgButtons::CancelRetryIgnoreAll:
         box.setStandardButtons(QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore);
+        if (buttons == TMsgButtons::CancelRetryIgnoreAll)
+            ignoreAll = box.addButton("Ignore &All", QMessageBox::AcceptRole);
         box.setEscapeButton(QMessageBox::Cancel);
+        // Enter goes on rather than repeating the step that failed.
+        box.setDefaultButton(QMessageBox::Ignore);
         break;
     }
-    switch (box.exec()) {
+    const int result = box.exec();
+    if (ignoreAll && box.clickedButton() == ignoreAll)
+        return TMsgAnswer::IgnoreAll;
+    switch (result) {
     case QMessageBox::Yes: return TMsgAnswer::Yes;
     case QMessageBox::No: return TMsgAnswer::No;
     case QMessageBox::Retry: return TMsgAnswer::Retry;

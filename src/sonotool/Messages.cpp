@@ -6,6 +6,9 @@ namespace {
 TMessageSink* g_sink = nullptr;
 std::function<void()> g_processMessages;
 std::function<void()> g_beep;
+// The Ignore All state: no scope, a scope that asks, a scope that ignores all.
+enum : int { kNoScope, kAsking, kIgnoringAll };
+int g_ignoreAll = kNoScope;
 
 const char* KindName(TMsgKind kind)
 {
@@ -31,15 +34,32 @@ TMsgAnswer BatchAnswer(TMsgButtons buttons)
     switch (buttons) {
     case TMsgButtons::OK: return TMsgAnswer::OK;
     case TMsgButtons::YesNo: return TMsgAnswer::No;
-    case TMsgButtons::CancelRetryIgnore: return TMsgAnswer::Ignore;
+    case TMsgButtons::CancelRetryIgnore:
+    case TMsgButtons::CancelRetryIgnoreAll: return TMsgAnswer::Ignore;
     }
     return TMsgAnswer::OK;
 }
 
+TIgnoreAllScope::TIgnoreAllScope() : previous_(g_ignoreAll) { g_ignoreAll = kAsking; }
+TIgnoreAllScope::~TIgnoreAllScope() { g_ignoreAll = previous_; }
+bool TIgnoreAllScope::IgnoringAll() const { return g_ignoreAll == kIgnoringAll; }
+
 TMsgAnswer ShowMessage(TMsgKind kind, TMsgButtons buttons, const std::string& text)
 {
-    if (g_sink)
-        return g_sink->Show(kind, buttons, text);
+    if (buttons == TMsgButtons::CancelRetryIgnore && g_ignoreAll != kNoScope) {
+        if (g_ignoreAll == kIgnoringAll)
+            return TMsgAnswer::Ignore;
+        buttons = TMsgButtons::CancelRetryIgnoreAll;
+    }
+    if (g_sink) {
+        TMsgAnswer answer = g_sink->Show(kind, buttons, text);
+        if (answer == TMsgAnswer::IgnoreAll) {
+            if (g_ignoreAll != kNoScope)
+                g_ignoreAll = kIgnoringAll;
+            answer = TMsgAnswer::Ignore;
+        }
+        return answer;
+    }
     std::string line;
     line.reserve(text.size());
     for (char c : text)

@@ -15,8 +15,10 @@
 inline constexpr std::string_view FileOpenErrorText = "Error openning file: ";
 
 enum class TMsgKind { Warning, Error, Information, Confirmation };
-enum class TMsgButtons { OK, YesNo, CancelRetryIgnore };
-enum class TMsgAnswer { OK, Yes, No, Cancel, Retry, Ignore };
+// CancelRetryIgnoreAll adds "Ignore All" to Cancel/Retry/Ignore; a sink sees it
+// only inside a TIgnoreAllScope.
+enum class TMsgButtons { OK, YesNo, CancelRetryIgnore, CancelRetryIgnoreAll };
+enum class TMsgAnswer { OK, Yes, No, Cancel, Retry, Ignore, IgnoreAll };
 
 class TMessageSink {
 public:
@@ -28,6 +30,24 @@ public:
 // Installs the program-wide sink and returns the previous one (nullptr: batch answers).
 TMessageSink* SetMessageSink(TMessageSink* sink);
 TMsgAnswer ShowMessage(TMsgKind kind, TMsgButtons buttons, const std::string& text);
+
+// One run (the read of an input list) in which a Cancel/Retry/Ignore question
+// also offers Ignore All. Once the user answers so, the caller gets Ignore and
+// every further such question of the run is answered Ignore without being
+// shown. Scopes nest: an inner scope starts asking again.
+class TIgnoreAllScope {
+public:
+    TIgnoreAllScope();
+    ~TIgnoreAllScope();
+    TIgnoreAllScope(const TIgnoreAllScope&) = delete;
+    TIgnoreAllScope& operator=(const TIgnoreAllScope&) = delete;
+    // Whether the user has answered Ignore All in this scope.
+    bool IgnoringAll() const;
+
+private:
+    int previous_;
+};
+
 // The answer a run without a person takes for these buttons.
 TMsgAnswer BatchAnswer(TMsgButtons buttons);
 

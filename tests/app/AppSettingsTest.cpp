@@ -75,10 +75,10 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     TAppSettings expected;
     expected.ScreenWidth = ScreenWidth;
     expected.ScreenHeight = ScreenHeight;
-    expected.MainWidth = 636;
-    expected.MainHeight = 370;
-    expected.MainLeft = (1024 - 636) / 2;
-    expected.MainTop = (768 - 370) / 2;
+    expected.MainWidth = 682;  // two thirds of the screen
+    expected.MainHeight = 512;
+    expected.MainLeft = (1024 - 682) / 2;
+    expected.MainTop = (768 - 512) / 2;
     expected.Separation = 186;
     expected.TemplateEditorLeft = (1024 - 639) / 2;
     expected.TemplateEditorTop = (768 - 453) / 2;
@@ -86,7 +86,7 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     expected.StyleEditorHeight = 226;
     expected.StyleEditorWidth = 634;
     expected.StyleEditorLeft = (1024 - 634) / 2;
-    expected.StyleEditorTop = expected.MainTop + 370 - 226 - 10;
+    expected.StyleEditorTop = expected.MainTop + 512 - 226 - 10;
     expected.ItemLength = "0";
     expected.ExportRelativePath = true;
     expected.ExportSortData = true;
@@ -115,6 +115,25 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
 
     // The OSIF defaults are in force whatever the system says.
     EXPECT_EQ(FormatConventions, TFormatConventions{});
+}
+
+// A fresh start sizes the window to the screen; a small screen still gets the
+// window's smallest size; a stored size stands as it is.
+TEST_F(SettingsTest, UnstoredMainWindowSizeIsTwoThirdsOfTheScreen)
+{
+    struct Case {
+        int screenWidth, screenHeight;
+        const char* text;
+        int width, height;
+    };
+    for (const Case& c : {Case{1920, 1080, "", 1280, 720}, Case{800, 480, "", 636, 370},
+                          Case{1920, 1080, "[Window]\nMainWidth=700\nMainHeight=400\n", 700, 400}}) {
+        TAppSettings s;
+        LoadSettings(TBINIFile::FromText("x.ini", c.text), s, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(s.MainWidth, c.width) << c.screenWidth << " " << c.text;
+        EXPECT_EQ(s.MainHeight, c.height) << c.screenWidth << " " << c.text;
+        EXPECT_EQ(s.MainLeft, (c.screenWidth - c.width) / 2);
+    }
 }
 
 TEST_F(SettingsTest, MainWindowDefaultsUseTheSizeAsStoredThenTheLimits)

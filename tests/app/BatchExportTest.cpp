@@ -132,12 +132,17 @@ TEST_F(BatchExport, SelectedEntriesWithoutSongsWriteNoFileAndFail)
     EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Information) << messages.Shown()[0].text;
 }
 
-TEST_F(BatchExport, AnUnreadableFirstEntryStopsTheExport)
+// A batch run answers Ignore, and Ignore skips an unreadable entry, the
+// first one too: the rest is exported.
+TEST_F(BatchExport, AnUnreadableFirstEntryIsSkipped)
 {
     const std::string out = dir.File("out.m3u");
     fs::remove(dir.File("music/z.mp3"));
-    EXPECT_EQ(Run(Settings("ExportFile=" + out + "\r\nExportType=1\r\n")), 1);
-    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(Run(Settings("ExportFile=" + out + "\r\nExportType=1\r\n")), 0);
+    const std::string written = ReadWholeFile(out);
+    EXPECT_NE(written.find("k.mp3"), std::string::npos);
+    EXPECT_EQ(written.find("z.mp3"), std::string::npos);
+    ASSERT_EQ(messages.Shown().size(), 1u);
 }
 
 } // namespace

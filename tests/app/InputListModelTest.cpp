@@ -77,6 +77,42 @@ TEST(InputListAdd, DuplicateNameWarnsOnceAndAddsNothing)
     EXPECT_TRUE(SelectedRows(model).empty()) << "added entries are not selected";
 }
 
+// Adding many names at once asks nothing per name: the names held already,
+// and a name given twice, are named in one warning after the rest are added.
+TEST(InputListAdd, SeveralNamesGiveOneWarningForEveryDuplicate)
+{
+    ScriptedMessages messages;
+    TInputListModel model;
+    std::vector<std::string> folder;
+    for (int i = 0; i < 2000; ++i)
+        folder.push_back("/music/" + std::to_string(i) + ".mp3");
+    EXPECT_EQ(model.AddFiles(folder).size(), 2000u);
+    EXPECT_TRUE(messages.Shown().empty());
+
+    folder.push_back("/music/new.mp3");
+    folder.push_back("/music/new.mp3");
+    const std::vector<std::string> added = model.AddFiles(folder);
+    EXPECT_EQ(added, std::vector<std::string>{"/music/new.mp3"});
+    EXPECT_EQ(model.Count(), 2001);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Warning);
+    EXPECT_EQ(messages.Texts()[0], "2001 files are already in list.\r\nThey will not be appended:\r\n/music/0.mp3\r\n"
+                                   "/music/1.mp3\r\n/music/2.mp3\r\n/music/3.mp3\r\n/music/4.mp3\r\n... and 1996 more.");
+}
+
+TEST(InputListAdd, OneSkippedNameOfSeveralKeepsTheSingleFileWarning)
+{
+    ScriptedMessages messages;
+    TInputListModel model;
+    model.AddEntry("/music/a.mp3");
+    bool shownFirst = false;
+    EXPECT_EQ(model.AddFiles({"/music/a.mp3", "", "/music/b.mp3"},
+                             [&] { shownFirst = model.Count() == 2 && messages.Shown().empty(); }),
+              std::vector<std::string>{"/music/b.mp3"});
+    EXPECT_TRUE(shownFirst) << "the added rows are shown before the warning";
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{AlreadyInListText("/music/a.mp3")});
+}
+
 TEST(InputListAdd, EmptyNameDoesNothing)
 {
     ScriptedMessages messages;

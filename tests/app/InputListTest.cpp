@@ -86,20 +86,39 @@ TEST_P(InputListFailureTest, FollowsTheRulesForFailedEntries)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>(static_cast<size_t>(c.expectedMessages), Warning(missing)));
     for (const ShownMessage& shown : messages.Shown()) {
         EXPECT_EQ(shown.kind, TMsgKind::Warning);
-        EXPECT_EQ(shown.buttons, TMsgButtons::CancelRetryIgnore);
+        EXPECT_EQ(shown.buttons, TMsgButtons::CancelRetryIgnoreAll);
     }
     EXPECT_EQ(reading.events.back(), "close");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputListFailureTest,
-    testing::Values(FailureCase{"FirstEntryIgnoredStillEndsTheLoading", 0, false, {TMsgAnswer::Ignore}, false, 0, 1},
+    testing::Values(FailureCase{"FirstEntryIgnoredIsSkipped", 0, false, {TMsgAnswer::Ignore}, true, 2, 1},
+                    FailureCase{"FirstEntryCancelledEmptiesTheList", 0, false, {TMsgAnswer::Cancel}, false, 0, 1},
                     FailureCase{"FirstEntryWithIgnoreErrorsIsSkippedSilently", 0, true, {}, true, 2, 0},
                     FailureCase{"LaterEntryIgnoredIsSkipped", 1, false, {TMsgAnswer::Ignore}, true, 2, 1},
                     FailureCase{"LaterEntryCancelledEmptiesTheList", 2, false, {TMsgAnswer::Cancel}, false, 0, 1},
                     FailureCase{"RetryAsksAgain", 1, false, {TMsgAnswer::Retry, TMsgAnswer::Retry, TMsgAnswer::Ignore}, true, 2, 3},
                     FailureCase{"LaterEntryWithIgnoreErrors", 2, true, {}, true, 2, 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Ignore All once skips every later failure of the load, entries and the
+// records inside a playlist alike, without another question; the next load
+// asks again.
+TEST_F(InputListTest, IgnoreAllSkipsEveryLaterFailureOfTheLoad)
+{
+    const std::string playlist = dir.Write("list.m3u", "a.mp3\r\nmissing.mp3\r\ngone.mp3\r\nb.mp3\r\n");
+    const std::vector<TInputEntry> entries{{missing, true}, {a, true}, {dir.File("x.mp3"), true}, {playlist, true},
+                                           {dir.File("y.mp3"), true}};
+    messages.Answer(TMsgAnswer::IgnoreAll);
+    EXPECT_TRUE(LoadInputList(entries, list, false, reading));
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{Warning(missing)});
+
+    list.Clear();
+    EXPECT_TRUE(LoadInputList(entries, list, false, reading));
+    EXPECT_EQ(messages.Shown().size(), 6u) << "a new load asks about each failure again";
+}
 
 TEST_F(InputListTest, RetryLoadsTheEntryAgainWhenItHasAppeared)
 {

@@ -261,6 +261,43 @@ TEST(MainWindow, AddFileAddsTheChosenFileAndRemembersItsFolder)
     EXPECT_EQ(files.requests[1].Directory.toStdString(), dir.Path().string() + "/sub/");
 }
 
+// Add File picks several files at once; those held already give one warning,
+// and the filters show their patterns once.
+TEST(MainWindow, AddFileAddsSeveralChosenFiles)
+{
+    TempDir dir;
+    const QString a = QString::fromStdString(dir.Write("a.mp3", "x"));
+    const QString b = QString::fromStdString(dir.Write("b.mp3", "x"));
+    const QString c = QString::fromStdString(dir.Write("c.m3u", "x"));
+    TForm1 w;
+    ScriptedMessages messages;
+    ScriptedFileChooser files;
+    files.Answer(QStringList{a, b});
+    files.Answer(QStringList{a, b, c});
+    MenuItem(w, "miILAdd")->trigger();
+    EXPECT_EQ(InputTexts(w), QStringList({a, b}));
+    EXPECT_TRUE(messages.Shown().empty());
+    MenuItem(w, "miILAdd")->trigger();
+    EXPECT_EQ(InputTexts(w), QStringList({a, b, c}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{SkippedInListText({a.toStdString(), b.toStdString()})});
+    ASSERT_EQ(files.requests.size(), 2u);
+    EXPECT_TRUE(files.requests[0].Multiple);
+    for (const QString& filter : files.requests[0].Filters)
+        EXPECT_EQ(filter.count('('), 1) << filter.toStdString();
+}
+
+// A missing file's row keeps an icon's room, so its name lines up with the rest.
+TEST(MainWindow, RowsOfMissingFilesLineUpAndTheWindowHasItsIcon)
+{
+    TempDir dir;
+    TForm1 w;
+    EXPECT_FALSE(w.windowIcon().isNull());
+    w.AddInputEntry(QString::fromStdString(dir.Write("a.mp3", "x")));
+    w.AddInputEntry(QString::fromStdString(dir.File("gone.mp3")));
+    const QSize size = InputList(w)->iconSize();
+    EXPECT_EQ(InputList(w)->item(1)->icon().actualSize(size), InputList(w)->item(0)->icon().actualSize(size));
+}
+
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
 {
     TempDir dir;
@@ -297,8 +334,8 @@ TEST(MainWindow, DroppedFolderGoesToTheFolderDialogAndDuplicatesWarnOncePerName)
 }
 
 // The names a drop checks against follow the list as it grows: a name twice
-// in one drop, and a name the folder dialog added part way through the drop,
-// are each warned about once and not added again.
+// in one drop, and a name the folder dialog found part way through the drop,
+// are not added again; the whole drop gives one warning.
 TEST(MainWindow, DropChecksNamesAddedEarlierInTheSameDrop)
 {
     TempDir dir;
@@ -313,7 +350,29 @@ TEST(MainWindow, DropChecksNamesAddedEarlierInTheSameDrop)
     EXPECT_EQ(folderDialog.Answered(), 1);
     EXPECT_EQ(InputTexts(w), QStringList({a, fromFolder, b}));
     EXPECT_EQ(ModelTexts(w), InputTexts(w));
-    EXPECT_EQ(messages.Shown().size(), 3u);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], SkippedInListText({a.toStdString(), fromFolder.toStdString(), a.toStdString()}));
+}
+
+// Adding a folder twice: the second time every file is held already, and the
+// user presses OK once.
+TEST(MainWindow, FolderOfListedFilesGivesOneWarning)
+{
+    TempDir dir;
+    TForm1 w;
+    ScriptedMessages messages;
+    for (int i = 0; i < 40; ++i)
+        dir.Write("f" + std::to_string(i) + ".mp3", "x");
+    ModalAnswers folderDialog([&](QDialog& dialog) { QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton); });
+    const QString folder = QString::fromStdString(dir.Path().string());
+    w.DropFiles({folder});
+    EXPECT_EQ(InputTexts(w).size(), 40);
+    EXPECT_TRUE(messages.Shown().empty());
+    w.DropFiles({folder});
+    EXPECT_EQ(folderDialog.Answered(), 2);
+    EXPECT_EQ(InputTexts(w).size(), 40);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].substr(0, 32), "40 files are already in list.\r\nT");
 }
 
 TEST(MainWindow, UriListDropGivesOnlyLocalFiles)

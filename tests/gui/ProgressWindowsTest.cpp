@@ -3,6 +3,7 @@
 #include "app/dialogs/ProgressWindows.h"
 #include "app/dialogs/Sortprog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -135,6 +136,23 @@ TEST(ReadProgress, CancelMakesTheNextCallbackStop)
     window.ClearCancel();
     EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", "/music/d.mp3", 4, 5));
     EXPECT_EQ(window.windowTitle(), "Tracklore Reading Tag Info");
+}
+
+// A long name neither widens the window nor loses its end: the label keeps
+// its width and the whole text, and draws it shortened in the middle.
+TEST(ReadProgress, LongNamesKeepTheWindowWidth)
+{
+    TfrmMp3Read window;
+    window.ClearCancel();
+    window.Show();
+    const int width = window.width();
+    const QString folder = "/music/" + QString("deep folder/").repeated(30);
+    EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", (folder + "last song.mp3").toStdString(), 1, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
+    auto* label = window.findChild<QLabel*>("lblMp3FileName");
+    EXPECT_EQ(label->text(), folder + "last song.mp3");
+    EXPECT_LE(label->sizeHint().width(), width);
 }
 
 class ConvertCancelKey : public ::testing::TestWithParam<Qt::Key> {};

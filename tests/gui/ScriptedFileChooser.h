@@ -5,6 +5,7 @@
 #include "app/FileDialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -18,21 +19,23 @@ public:
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    void Answer(const QString& fileName) { answers_.push_back(fileName); }
+    void Answer(const QString& fileName) { answers_.push_back({fileName}); }
+    // Several names picked at once.
+    void Answer(const QStringList& fileNames) { answers_.push_back(fileNames); }
 
     std::vector<TFileDialogSpec> requests;
 
 private:
-    QString Choose(const TFileDialogSpec& request)
+    QStringList Choose(const TFileDialogSpec& request)
     {
         requests.push_back(request);
         if (answers_.empty())
             return {};
-        QString answer = answers_.front();
+        QStringList answer = answers_.front();
         answers_.pop_front();
         return answer;
     }
 
     TFileDialogHook previous_;
-    std::deque<QString> answers_;
+    std::deque<QStringList> answers_;
 };

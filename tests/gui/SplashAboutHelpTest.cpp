@@ -80,6 +80,8 @@ TEST(HelpText, ListsEveryItemOfTheRegistryEscaped)
     EXPECT_NE(html.find("a &quot;user&quot; item"), std::string::npos);
     EXPECT_EQ(html.find("Quote<&>"), std::string::npos);
     EXPECT_NE(html.find("name=\"start\""), std::string::npos);
+    // Item names are not broken across lines in the table.
+    EXPECT_NE(html.find("<td nowrap><code>%GroupDurationForm%</code>"), std::string::npos);
 }
 
 TEST(HelpWindow, OpensTheManualInABrowser)

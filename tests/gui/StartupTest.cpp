@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -23,16 +24,18 @@ namespace {
 
 QRect Desktop() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-TEST(Startup, WithoutSettingsFileOpensCentredAtTheMinimumSize)
+TEST(Startup, WithoutSettingsFileOpensCentredAtTwoThirdsOfTheScreen)
 {
     TempDir dir;
     TForm1 w;
     w.FormCreate(dir.File("Tracklor.ini"), dir.Path().string() + "/");
-    EXPECT_EQ(w.width(), 636);
-    EXPECT_EQ(w.height(), 370);
     const QRect d = Desktop();
-    EXPECT_EQ(w.x(), (d.x() + d.width() - 636) / 2);
-    EXPECT_EQ(w.y(), (d.y() + d.height() - 370) / 2);
+    const int width = std::max(636, (d.x() + d.width()) / 3 * 2);
+    const int height = std::max(370, (d.y() + d.height()) / 3 * 2);
+    EXPECT_EQ(w.width(), width);
+    EXPECT_EQ(w.height(), height);
+    EXPECT_EQ(w.x(), (d.x() + d.width() - width) / 2);
+    EXPECT_EQ(w.y(), (d.y() + d.height() - height) / 2);
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.TemplateSideWidth(), 186);

@@ -51,10 +51,10 @@ public:
         previous_ = SetFileDialogHook([this](const TFileDialogSpec& spec) {
             asked.push_back(spec);
             if (answers.empty())
-                return QString();
+                return QStringList();
             const QString answer = answers.front();
             answers.erase(answers.begin());
-            return answer;
+            return QStringList{answer};
         });
     }
     ~ScriptedFileDialogs() { SetFileDialogHook(std::move(previous_)); }
@@ -251,7 +251,7 @@ TEST_F(TemplateMenu, HoldsExportImportAndUserMacros)
     Start("");
     QStringList items;
     for (QAction* top : window.menuBar()->actions())
-        if (top->text() == "Templates")
+        if (top->text() == "&Templates")
             for (QAction* a : top->menu()->actions())
                 items << a->text();
     EXPECT_EQ(items, QStringList({"&New", "&Copy", "&Edit", "&Delete", "", "E&xport", "I&mport", "&User macros...", "",
@@ -264,7 +264,7 @@ TEST_F(TemplateMenu, ExportAsksWithItsDialogAndWritesTheSelectedTemplates)
           "\n[Template0]\nName=Pop\nBodyStyle1=\"p\"\nSelected=1\n[Template1]\nName=Rock\n");
     dialogs.answers = {QString::fromStdString(dir.File("mine"))};
     messages.Answer(TMsgAnswer::Yes);  // create the new file
-    MenuItem(window, "Templates", "E&xport")->trigger();
+    MenuItem(window, "&Templates", "E&xport")->trigger();
 
     ASSERT_EQ(dialogs.asked.size(), 1u);
     const TFileDialogSpec& spec = dialogs.asked[0];
@@ -286,11 +286,11 @@ TEST_F(TemplateMenu, CancelledDialogsAndARefusedNewFileChangeNothing)
 {
     const std::string text = "[Template0]\nName=Pop\nSelected=1\n";
     Start(text);
-    MenuItem(window, "Templates", "E&xport")->trigger();
-    MenuItem(window, "Templates", "I&mport")->trigger();
+    MenuItem(window, "&Templates", "E&xport")->trigger();
+    MenuItem(window, "&Templates", "I&mport")->trigger();
     dialogs.answers = {QString::fromStdString(dir.File("new.tlt"))};
     messages.Answer(TMsgAnswer::No);
-    MenuItem(window, "Templates", "E&xport")->trigger();
+    MenuItem(window, "&Templates", "E&xport")->trigger();
     EXPECT_EQ(dialogs.asked.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.tlt")));
     EXPECT_EQ(ReadWholeFile(settings), text);
@@ -302,14 +302,14 @@ TEST_F(TemplateMenu, ImportAddsTheFilesTemplatesToTheList)
     const std::string file = dir.Write("in.tlt", "[Template0]\nName=Jazz\n[Template1]\nName=Blues\n");
     Start("[Template0]\nName=Pop\n");
     dialogs.answers = {QString::fromStdString(file), QString::fromStdString(file)};
-    MenuItem(window, "Templates", "I&mport")->trigger();
+    MenuItem(window, "&Templates", "I&mport")->trigger();
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].DialogMode, TFileDialogSpec::Mode::Open);
     EXPECT_EQ(dialogs.asked[0].Title, "Import Template");
     EXPECT_EQ(dialogs.asked[0].Filters, QStringList({"Tracklore Template (*.tlt)", "Any file (*)"}));
     EXPECT_THAT(Rows(TemplateList(window)), ElementsAre("Blues", "Jazz", "Pop"));
     EXPECT_EQ(dialogs.asked.size(), 1u);
-    MenuItem(window, "Templates", "I&mport")->trigger();
+    MenuItem(window, "&Templates", "I&mport")->trigger();
     EXPECT_EQ(TemplateList(window)->count(), 5);
     EXPECT_EQ(dialogs.asked[1].FileName.toStdString(), file) << "the last file presets the dialog";
     EXPECT_TRUE(messages.Shown().empty());

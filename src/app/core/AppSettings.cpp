@@ -63,10 +63,11 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     s.ScreenWidth = screenWidth;
     s.ScreenHeight = screenHeight;
 
-    // The main window: its default position centres the size as stored,
+    // The main window: a fresh start takes two thirds of the screen, so that
+    // full file names show; its default position centres the size as stored,
     // before the size limits raise it.
-    s.MainWidth = ini.ReadInteger(Window, "MainWidth", MinMainWidth);
-    s.MainHeight = ini.ReadInteger(Window, "MainHeight", MinMainHeight);
+    s.MainWidth = ini.ReadInteger(Window, "MainWidth", std::max(MinMainWidth, screenWidth / 3 * 2));
+    s.MainHeight = ini.ReadInteger(Window, "MainHeight", std::max(MinMainHeight, screenHeight / 3 * 2));
     s.MainLeft = ini.ReadInteger(Window, "MainLeft", Centred(screenWidth, s.MainWidth));
     s.MainTop = ini.ReadInteger(Window, "MainTop", Centred(screenHeight, s.MainHeight));
     s.MainWidth = std::max(s.MainWidth, MinMainWidth);

@@ -193,7 +193,8 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
                 "<tr><th>item</th><th>short</th><th>width</th><th>align</th><th>description</th></tr>\n";
         for (int i : byCategory[category]) {
             const TMacro& m = definitions.Item(i);
-            html += "<tr><td><code>%" + HtmlEscape(m.LongName) + "%</code></td><td><code>%" +
+            // nowrap: an item name is typed as one word and must read as one.
+            html += "<tr><td nowrap><code>%" + HtmlEscape(m.LongName) + "%</code></td><td nowrap><code>%" +
                     HtmlEscape(m.ShortName) + "%</code></td><td>" + std::to_string(m.Length) + "</td><td>" +
                     AlignText(m.Align) + "</td><td>" + HtmlEscape(m.Description) + "</td></tr>\n";
         }

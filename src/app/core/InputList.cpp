@@ -28,6 +28,7 @@ bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list
                    TReadProgress& reading)
 {
     TShownWhileLoading shown(reading);
+    TIgnoreAllScope run;
     bool ok = true;
     bool first = true;
     for (const TInputEntry& entry : entries) {
@@ -47,7 +48,8 @@ bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list
             } else if (result == LoadFailed && !ignoreErrors) {
                 answer = ShowMessage(TMsgKind::Warning, TMsgButtons::CancelRetryIgnore,
                                      std::string(EntryErrorText) + entry.Text);
-                if (first || answer == TMsgAnswer::Cancel)
+                // Ignore goes on, also after the first entry.
+                if (answer == TMsgAnswer::Cancel)
                     ok = false;
             }
         } while (answer == TMsgAnswer::Retry);

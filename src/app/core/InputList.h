@@ -27,9 +27,10 @@ inline constexpr std::string_view EntryErrorText = FileOpenErrorText;
 // Loads every selected entry, in list order, with LoadFromFile, while the
 // reading window is shown. An entry that fails with -1 is asked about
 // (Cancel, Retry, Ignore) unless ignoreErrors is set; a damaged catalogue is
-// reported. Loading stops with an empty list and false when the first
-// selected entry fails (a failure ignored by ignoreErrors excepted), when an
-// entry is cancelled, or when the user answers Cancel; otherwise true.
+// reported. The questions of one load offer Ignore All, which skips every
+// later failure of the load unasked. Loading stops with an empty list and
+// false when the first selected entry is a damaged catalogue, when an entry
+// is cancelled, or when the user answers Cancel; otherwise true.
 bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list, bool ignoreErrors,
                    TReadProgress& reading);
 // The same for the input list of a main window.

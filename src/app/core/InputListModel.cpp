@@ -9,6 +9,19 @@ std::string AlreadyInListText(std::string_view name)
     return "File: \"" + std::string(name) + "\" already in list.\r\nIt will not be appended.";
 }
 
+std::string SkippedInListText(const std::vector<std::string>& names)
+{
+    if (names.size() == 1)
+        return AlreadyInListText(names.front());
+    constexpr std::size_t kNamed = 5;
+    std::string text = std::to_string(names.size()) + " files are already in list.\r\nThey will not be appended:";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        text += "\r\n" + names[i];
+    if (names.size() > kNamed)
+        text += "\r\n... and " + std::to_string(names.size() - kNamed) + " more.";
+    return text;
+}
+
 std::vector<TInputEntry> TInputListModel::Entries() const
 {
     std::vector<TInputEntry> entries;
@@ -63,6 +76,28 @@ bool TInputListModel::AddFile(std::string name)
     }
     AddEntry(std::move(name));
     return true;
+}
+
+std::vector<std::string> TInputListModel::AddFiles(std::vector<std::string> names,
+                                                   const std::function<void()>& onAdded)
+{
+    std::vector<std::string> added;
+    std::vector<std::string> skipped;
+    for (std::string& name : names) {
+        if (name.empty())
+            continue;
+        if (Contains(name)) {
+            skipped.push_back(std::move(name));
+            continue;
+        }
+        AddEntry(name);
+        added.push_back(std::move(name));
+    }
+    if (onAdded)
+        onAdded();
+    if (!skipped.empty())
+        ShowMessage(TMsgKind::Warning, TMsgButtons::OK, SkippedInListText(skipped));
+    return added;
 }
 
 bool TInputListModel::DeleteSelected()

@@ -27,6 +27,9 @@ struct TInputCommands {
 inline constexpr std::string_view RemoveInputsQuestion = "Are you sure you want to remove selected files from list?";
 // The warning that refuses a name the list holds already.
 std::string AlreadyInListText(std::string_view name);
+// The one warning for several names refused at once: how many, and the first
+// few names (one name gets AlreadyInListText).
+std::string SkippedInListText(const std::vector<std::string>& names);
 
 class TInputListModel {
 public:
@@ -53,6 +56,12 @@ public:
     // compare byte for byte, as the file system compares them. Returns whether
     // the name was appended.
     bool AddFile(std::string name);
+    // Appends several names (a folder's files, several chosen or dropped
+    // files): names held already, also twice in names, are skipped and named
+    // in one warning after the rest are appended; onAdded runs between the
+    // two (the window shows the new rows). Returns the names appended.
+    std::vector<std::string> AddFiles(std::vector<std::string> names,
+                                      const std::function<void()>& onAdded = {});
     bool Contains(std::string_view name) const;
 
     // Delete: asks RemoveInputsQuestion (also when nothing is selected); on Yes

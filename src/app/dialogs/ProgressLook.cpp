@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -31,14 +32,40 @@ QProgressBar* MakeGauge(QDialog& dialog)
     gauge->setTextVisible(true);
     gauge->setRange(0, 100);
     gauge->setValue(0);
-    gauge->setStyleSheet("QProgressBar { border: 1px solid gray; text-align: center; }"
+    // The percentage is drawn once over both parts of the bar: white text on
+    // a dark grey track and the navy chunk stays readable over either.
+    gauge->setStyleSheet("QProgressBar { border: 1px solid gray; background-color: #707070; color: white;"
+                         " text-align: center; }"
                          "QProgressBar::chunk { background-color: navy; }");
     return gauge;
 }
 
+namespace {
+// A one-line label that keeps its width and, when its text is longer, shows
+// the text's start and end with an ellipsis in the middle: a long path keeps
+// its folder and its file name in view. text() stays the whole text.
+class TElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {minimumWidth(), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+} // namespace
+
 QLabel* MakePlainLabel(QDialog& dialog, const char* objectName, bool bold)
 {
-    auto* label = new QLabel(&dialog);
+    auto* label = new TElidedLabel(&dialog);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(360);
