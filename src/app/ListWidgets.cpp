@@ -1,6 +1,7 @@
 #include "app/ListWidgets.h"
 
 #include <QDrag>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -28,8 +29,8 @@ void Judge(QWidget* target, const TDropRules& rules, Event* event)
 void Drop(QWidget* target, const TDropRules& rules, QDropEvent* event)
 {
     const QMimeData* mime = event->mimeData();
-    QStringList files = LocalFilesOf(mime);
-    if (!files.isEmpty()) {
+    std::vector<std::string> files = LocalFileNamesOf(mime);
+    if (!files.empty()) {
         event->acceptProposedAction();
         if (rules.dropFiles)
             rules.dropFiles(files);
@@ -67,14 +68,27 @@ QMimeData* MakeListDragData(TDragSource source)
     return mime;
 }
 
+std::vector<std::string> LocalFileNamesOf(const QMimeData* mime)
+{
+    std::vector<std::string> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // QUrl keeps bytes that are not UTF-8 percent-encoded; decoding the
+        // encoded path gives the name's own bytes.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        files.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return files;
+}
+
 QStringList LocalFilesOf(const QMimeData* mime)
 {
     QStringList files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    for (const std::string& name : LocalFileNamesOf(mime))
+        files << QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     return files;
 }
 

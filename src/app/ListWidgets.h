@@ -2,6 +2,9 @@
 // between them and the drop of files from a file manager.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
@@ -14,7 +17,7 @@ enum class TDragSource { None, InputList, TemplateList };
 struct TDropRules {
     std::function<bool(QWidget* target, TDragSource source)> accepts;
     std::function<void()> runGenerate;
-    std::function<void(const QStringList& localFiles)> dropFiles;
+    std::function<void(const std::vector<std::string>& localFiles)> dropFiles;
 };
 
 TDragSource DragSourceOf(const class QMimeData* mime);
@@ -51,5 +54,8 @@ private:
 
 // Local files named by a drop from a file manager (text/uri-list), in order.
 QStringList LocalFilesOf(const QMimeData* mime);
+// The same names as the file system's bytes, taken from the URLs' percent
+// encoding: a name that is not valid UTF-8 arrives unchanged.
+std::vector<std::string> LocalFileNamesOf(const QMimeData* mime);
 // The mime data a drag out of one of the lists carries.
 class QMimeData* MakeListDragData(TDragSource source);

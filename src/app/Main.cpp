@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <filesystem>
 
 namespace {
 QFileIconProvider& IconProvider()
@@ -136,7 +137,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     dropRules_.accepts = [this](QWidget* target, TDragSource source) { return AcceptsDrop(target, source); };
     dropRules_.runGenerate = [this] { btnConvertClick(); };
-    dropRules_.dropFiles = [this](const QStringList& files) { DropFiles(files); };
+    dropRules_.dropFiles = [this](const std::vector<std::string>& files) { DropFileNames(files); };
 
     // Until FormCreate binds the settings file, the window works on an
     // empty one that is never written.
@@ -384,14 +385,23 @@ bool TForm1::ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modif
 
 void TForm1::DropFiles(const QStringList& names)
 {
+    std::vector<std::string> local;
+    for (const QString& name : names)
+        local.push_back(ToLocal(name));
+    DropFileNames(std::move(local));
+}
+
+void TForm1::DropFileNames(std::vector<std::string> names)
+{
     // The files of the drop and of its folders, in order, added at once.
     std::vector<std::string> files;
-    for (const QString& name : names) {
-        if (QFileInfo(name).isDir()) {
-            std::vector<std::string> found = FilesOfFolderDialog(ToLocal(name));
+    for (std::string& name : names) {
+        std::error_code error;
+        if (std::filesystem::is_directory(name, error)) {
+            std::vector<std::string> found = FilesOfFolderDialog(name);
             files.insert(files.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
         } else {
-            files.push_back(ToLocal(name));
+            files.push_back(std::move(name));
         }
     }
     AddInputBytes(std::move(files));

@@ -62,6 +62,8 @@ public:
     // Delete and Ctrl+A on either list; returns whether the key was used.
     bool ListKeyDown(QListWidget* list, int key, Qt::KeyboardModifiers modifiers);
     void DropFiles(const QStringList& names);
+    // The same for names that are the file system's bytes (a drop's URLs).
+    void DropFileNames(std::vector<std::string> names);
 
     // Template list.
     void cbTemplatesChange();

@@ -58,10 +58,10 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event)
 void TForm1::dropEvent(QDropEvent* event)
 {
     const QMimeData* mime = event->mimeData();
-    QStringList files = LocalFilesOf(mime);
-    if (!files.isEmpty()) {
+    std::vector<std::string> files = LocalFileNamesOf(mime);
+    if (!files.empty()) {
         event->acceptProposedAction();
-        DropFiles(files);
+        DropFileNames(std::move(files));
         return;
     }
     TDragSource source = DragSourceOf(mime);

@@ -385,6 +385,22 @@ TEST(MainWindow, UriListDropGivesOnlyLocalFiles)
     EXPECT_EQ(LocalFilesOf(&mime), QStringList{a});
 }
 
+// A file manager sends a name that is not UTF-8 percent-encoded: the drop
+// adds the file's own bytes, and the entry still names the file.
+TEST(MainWindow, DroppedNameThatIsNotUtf8KeepsItsBytes)
+{
+    TempDir dir;
+    const std::string latin1 = dir.Write("caf\xE9.mp3", "x");
+    TForm1 w;
+    QMimeData mime;
+    const std::string folder = dir.Path().string();
+    mime.setData("text/uri-list", QByteArray::fromStdString("file://" + folder + "/caf%E9.mp3\r\n"));
+    ASSERT_EQ(LocalFileNamesOf(&mime), std::vector<std::string>{latin1});
+    w.DropFileNames(LocalFileNamesOf(&mime));
+    ASSERT_EQ(w.Inputs().Count(), 1);
+    EXPECT_EQ(w.Inputs().Text(0), latin1);
+}
+
 struct DragCase {
     const char* name;
     bool inputSelected;
