@@ -83,8 +83,9 @@ TEST_P(ListWriteTest, WritesTheRecordsAsTheOptionsSay)
         list.OnSaveProgress = [&c](TMPEGAudio&, int position) { return position <= c.stopAfter; };
     const std::string file = dir.File(format == Format::M3U ? "list.m3u" : format == Format::PLS ? "list.pls" : "list.m3d");
     EXPECT_EQ(Save(list, format, file, c.options), c.result);
-    if (c.twice)
+    if (c.twice) {
         EXPECT_EQ(Save(list, format, file, c.options), c.result);
+    }
     const std::string bytes = ReadWholeFile(file);
     switch (format) {
     case Format::M3U: EXPECT_EQ(bytes, c.m3u); break;
@@ -152,8 +153,25 @@ TEST_P(ListWriteRefusalTest, FilesThatCannotBeWrittenAreLeftAsTheyWere)
     EXPECT_EQ(Save(list, GetParam(), locked, {}), SaveFailed);
     EXPECT_EQ(Save(list, GetParam(), locked, {.Append = true}), SaveFailed);
     EXPECT_EQ(ReadWholeFile(locked), "[playlist]\r\nfile1=old.mp3\r\nNumberOfEntries=1\r\n");
-    if (fs::exists("/dev/full"))
+    if (fs::exists("/dev/full")) {
         EXPECT_EQ(Save(list, GetParam(), "/dev/full", {.Append = true}), SaveFailed);
+    }
+}
+
+// A replacing write stopped part way: by default the records before the stop
+// stay written; whole-or-nothing leaves the old file as it was.
+TEST_P(ListWriteRefusalTest, AStoppedWholeOrNothingWriteLeavesTheOldFile)
+{
+    TMPEGAudioList list;
+    list.AddRecord(Song("/music/a.mp3"));
+    list.AddRecord(Song("/music/b.mp3"));
+    list.OnSaveProgress = [](TMPEGAudio&, int position) { return position < 2; };
+    const std::string old = dir.Write("old", "old bytes");
+    EXPECT_EQ(Save(list, GetParam(), old, {.WholeOrNothing = true}), SaveCancelled);
+    EXPECT_EQ(ReadWholeFile(old), "old bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(Save(list, GetParam(), old, {}), SaveCancelled);
+    EXPECT_NE(ReadWholeFile(old), "old bytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ListWriteRefusalTest, testing::Values(Format::M3U, Format::PLS, Format::Catalogue),

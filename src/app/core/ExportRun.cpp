@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,75 +46,15 @@ void SortForExport(TMPEGAudioList& list, const TExportOptions& options, TProgres
 
 int WriteList(TMPEGAudioList& list, const TExportOptions& options, const std::string& fileName)
 {
-    const TListSaveOptions save{options.Append, options.ValidOnly, options.RelativePath};
+    // A cancelled export that replaces a file leaves the old file whole; a
+    // failed one always does (the writers' temporary file).
+    const TListSaveOptions save{.Append = options.Append, .ValidOnly = options.ValidOnly,
+                                .RelativePaths = options.RelativePath, .WholeOrNothing = true};
     switch (KnownType(options.Type)) {
     case ExportTypeM3U: return list.SaveM3U(fileName, save);
     case ExportTypePLS: return list.SavePLS(fileName, save);
     default: return list.SaveCatalogue(fileName, CatalogueInfoWithTitle(options.CatalogueTitle), save);
     }
-}
-
-// A replacing export is written to a new file beside the target and renamed
-// over it only when every record was written: the writers keep the records
-// written before a Cancel, which would leave a replaced file shorter than it
-// was. The beside file sits in the same folder, so relative names and the
-// rename work as for the target itself.
-class TReplacement {
-public:
-    explicit TReplacement(const std::string& fileName) : target_(fileName)
-    {
-        std::error_code error;
-        if (std::filesystem::is_symlink(target_, error))
-            target_ = std::filesystem::weakly_canonical(target_, error).string();
-        struct stat old {};
-        const bool exists = ::stat(target_.c_str(), &old) == 0;
-        if (exists && !S_ISREG(old.st_mode))
-            return;  // the writer refuses it
-        std::string pattern = FolderOf(target_) + ".export-" + target_.substr(FolderOf(target_).size()) + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return;  // the writer reports the folder
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
-        ::close(fd);
-        beside_ = pattern;
-    }
-    ~TReplacement()
-    {
-        if (!beside_.empty())
-            std::remove(beside_.c_str());
-    }
-    TReplacement(const TReplacement&) = delete;
-    TReplacement& operator=(const TReplacement&) = delete;
-
-    // The name to write to.
-    const std::string& Name() const { return beside_.empty() ? target_ : beside_; }
-    // Puts the written file in place of the target; false when that fails.
-    bool Commit()
-    {
-        if (beside_.empty())
-            return true;
-        if (std::rename(beside_.c_str(), target_.c_str()) != 0)
-            return false;
-        beside_.clear();
-        return true;
-    }
-
-private:
-    std::string target_;
-    std::string beside_;
-};
-
-int WriteExportFile(TMPEGAudioList& list, const TExportOptions& options)
-{
-    if (options.Append)
-        return WriteList(list, options, options.FileName);  // a failed append leaves the file as it was
-    TReplacement replacement(options.FileName);
-    const int result = WriteList(list, options, replacement.Name());
-    if (result == 0 && !replacement.Commit())
-        return SaveFailed;
-    return result;
 }
 
 } // namespace
@@ -262,7 +200,7 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
     list.OnSaveProgress = [window](TMPEGAudio& record, int position) {
         return window->SaveProgress(record.FileName(), position);
     };
-    const int result = WriteExportFile(list, options);
+    const int result = WriteList(list, options, options.FileName);
     list.OnSaveProgress = nullptr;
     window->Hide();
     if (result == SaveCancelled)

@@ -202,6 +202,10 @@ int TMPEGAudioList::SaveRecords(const std::string& fileName, TListWriter& writer
             break;
         bytes.clear();
     }
+    if (result == SaveCancelled && options.WholeOrNothing && !options.Append) {
+        file.Abort();
+        return result;
+    }
     writer.End(Count(), bytes);
     file.Write(bytes);
     if (!file.Commit())

@@ -50,6 +50,9 @@ struct TListSaveOptions {
     bool Append = false;         // add to the end of an existing file instead of replacing it
     bool ValidOnly = false;      // write only records that are valid
     bool RelativePaths = false;  // names inside the file's folder are written relative to it
+    // A replacing write that is stopped leaves the old file as it was instead
+    // of keeping the records written before the stop.
+    bool WholeOrNothing = false;
 };
 
 // Shows "Error opening file: " + fileName as an error with Cancel, Retry and
