@@ -67,6 +67,43 @@ TEST(CommandLineTexts, VersionAndUsage)
 
 // ---------------------------------------------------------------- the settings file's place
 
+struct PortableCase {
+    const char* name;
+    std::string programFolder;
+    bool settingsFileThere;
+    bool writable;
+    bool portable;
+};
+
+class PortableFolder : public testing::TestWithParam<PortableCase> {};
+
+// Installed under /srv/tl/bin by the build; the user's home is /home/me.
+TEST_P(PortableFolder, DecidesWhereTheSettingsFileLives)
+{
+    const PortableCase& c = GetParam();
+    EXPECT_EQ(IsPortableFolder(c.programFolder, c.settingsFileThere, c.writable, "/srv/tl/bin", "/home/me"),
+              c.portable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortableFolder,
+    testing::Values(PortableCase{"UnpackedCopy", "/home/me/tracklore/", false, true, true},
+                    PortableCase{"BuildFolder", "/home/me/src/build/src/app", false, true, true},
+                    PortableCase{"ReadOnlyCopy", "/media/cd/tracklore/", false, false, false},
+                    PortableCase{"ReadOnlyCopyWithItsFile", "/media/cd/tracklore/", true, false, true},
+                    // Root may write anywhere; an installed program still keeps out of its folder.
+                    PortableCase{"InstalledRunAsRoot", "/usr/bin/", false, true, false},
+                    PortableCase{"InstalledLocal", "/usr/local/bin/", false, true, false},
+                    PortableCase{"InstalledInOpt", "/opt/tracklore/bin", false, true, false},
+                    PortableCase{"BuildsInstallFolder", "/srv/tl/bin/", false, true, false},
+                    PortableCase{"BuildsInstallFolderSpelledOtherwise", "/srv/tl/./bin", false, true, false},
+                    PortableCase{"BesideTheInstallFolder", "/srv/tl/", false, true, true},
+                    PortableCase{"UsersLocalBin", "/home/me/.local/bin/", false, true, false},
+                    PortableCase{"SystemFolderWithAFilePutThere", "/usr/bin/", true, true, true},
+                    PortableCase{"NameOnlyLikeASystemFolder", "/usrx/bin/", false, true, true},
+                    PortableCase{"NoFolder", "", false, true, false}),
+    [](const testing::TestParamInfo<PortableCase>& row) { return row.param.name; });
+
 TEST(SettingsFilePlace, AGivenNameWhoseFolderExistsIsUsedUnchanged)
 {
     TempDir dir;

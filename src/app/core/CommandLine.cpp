@@ -65,6 +65,43 @@ std::string UsageText()
            "  --version      show the version and end\n";
 }
 
+namespace {
+
+// Folder names compared with a trailing '/', so "/usr" does not match "/usrx/".
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool IsUnder(const std::string& folder, const std::string& root)
+{
+    return folder.compare(0, root.size(), root) == 0;
+}
+
+} // namespace
+
+bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, bool writable,
+                      const std::string& installFolder, const std::string& homeFolder)
+{
+    if (programFolder.empty())
+        return false;
+    if (settingsFileThere)
+        return true;
+    if (!writable)
+        return false;
+    const std::string folder = WithSlash(fs::path(programFolder).lexically_normal().string());
+    for (const char* root : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/snap/"})
+        if (IsUnder(folder, root))
+            return false;
+    if (!installFolder.empty() && folder == WithSlash(fs::path(installFolder).lexically_normal().string()))
+        return false;
+    if (!homeFolder.empty() && folder == WithSlash((fs::path(homeFolder) / ".local/bin").lexically_normal().string()))
+        return false;
+    return true;
+}
+
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
                                     const std::string& homeFolder)
 {
@@ -74,7 +111,8 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
         return givenName;
 
     fs::path portable = fs::path(programFolder) / DefaultSettingsFileName;
-    if (fs::exists(portable, ec) || (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0))
+    const bool writable = !programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0;
+    if (IsPortableFolder(programFolder, fs::exists(portable, ec), writable, TRACKLORE_INSTALL_BINDIR, homeFolder))
         return portable.string();
 
     fs::path folder = fs::path(homeFolder) / ".config" / "tracklore";

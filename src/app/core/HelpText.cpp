@@ -148,9 +148,10 @@ the dialog used last.</p>
 
 <h2><a name="setup"></a>Setup and the settings file</h2>
 <p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:
-beside the program when that folder is writable, otherwise in
-<code>~/.config/tracklore/</code>. A settings file named on the command line
-is used instead. The setup sets the text viewer, whether errors are ignored,
+beside the program only for a portable copy (the file is there already, or
+the program runs from a writable folder outside <code>/usr</code> and
+<code>/opt</code>), otherwise in <code>~/.config/tracklore/</code>. A
+settings file named on the command line is used instead. The setup sets the text viewer, whether errors are ignored,
 the texts for unknown artists and titles, and the number, date and time
 formats written into documents.</p>
 )HTML";
