@@ -18,6 +18,9 @@ struct CommandLineCase {
     bool help = false;
     bool version = false;
     bool exportRun = false;
+    bool quiet = false;
+    std::vector<std::string> added = {};
+    bool add = false;
 };
 
 class CommandLineParsing : public testing::TestWithParam<CommandLineCase> {};
@@ -31,6 +34,9 @@ TEST_P(CommandLineParsing, SwitchesAndSettingsFileNames)
     EXPECT_EQ(result.ShowHelp, c.help);
     EXPECT_EQ(result.ShowVersion, c.version);
     EXPECT_EQ(result.BatchExport, c.exportRun);
+    EXPECT_EQ(result.Quiet, c.quiet);
+    EXPECT_EQ(result.Add, c.add);
+    EXPECT_EQ(result.AddPaths, c.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     "/home/me/lists/Tracklor.ini"},
                     CommandLineCase{"NameAndSwitchInAnyOrder", {"/srv/t.ini", "/e"}, true, "/srv/t.ini"},
                     CommandLineCase{"Help", {"--help"}, false, "", true, false},
-                    CommandLineCase{"Version", {"--version"}, false, "", false, true}),
+                    CommandLineCase{"Version", {"--version"}, false, "", false, true},
+                    CommandLineCase{"Quiet", {"t.ini", "/E", "--quiet"}, true, "t.ini", false, false, false, true},
+                    CommandLineCase{"QuietNeedsBothDashes", {"-quiet"}, false, ""},
+                    // After --add every argument is a path, even one that looks like a switch.
+                    CommandLineCase{"AddTakesTheRest",
+                                    {"t.ini", "--add", "/music/a.mp3", "/E", "x.ini", "/m"},
+                                    false,
+                                    "t.ini",
+                                    false,
+                                    false,
+                                    false,
+                                    false,
+                                    {"/music/a.mp3", "/E", "x.ini", "/m"},
+                                    true},
+                    CommandLineCase{"AddNothing", {"--add"}, false, "", false, false, false, false, {}, true}),
     [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
 TEST(CommandLineTexts, VersionAndUsage)
@@ -63,6 +83,8 @@ TEST(CommandLineTexts, VersionAndUsage)
     EXPECT_EQ(VersionLine(), "Tracklore 4.23");
     EXPECT_NE(UsageText().find("/E"), std::string::npos);
     EXPECT_NE(UsageText().find("--export"), std::string::npos);
+    EXPECT_NE(UsageText().find("--add PATH"), std::string::npos);
+    EXPECT_NE(UsageText().find("--quiet"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the settings file's place

@@ -223,4 +223,27 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() > 0; }, 3000));
 }
 
+TEST(Startup, ASecondStartHandsItsPathsToTheRunningInstance)
+{
+    const QString name = "test-" + QUuid::createUuid().toString(QUuid::Id128);
+    TPrevInstance first(name);
+    ASSERT_FALSE(first.CheckPreviousInstance());
+    QSignalSpy raised(&first, &TPrevInstance::raiseRequested);
+    QSignalSpy added(&first, &TPrevInstance::addRequested);
+    // Names are bytes: a blank, a line break and Latin-1 arrive unchanged;
+    // many long names arrive whole although they take several reads.
+    std::vector<std::string> paths{"/music/Abba", "/music/party list.m3u", "/music/a\nb.mp3", "/music/\xe9t\xe9.m3d"};
+    for (int i = 0; i < 400; ++i)
+        paths.push_back("/music/" + std::string(200, 'x') + std::to_string(i) + ".mp3");
+    TPrevInstance second(name);
+    EXPECT_TRUE(second.CheckPreviousInstance(paths));
+    EXPECT_TRUE(second.Delivered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added.count() > 0; }, 3000));
+    const QByteArrayList received = added.at(0).at(0).value<QByteArrayList>();
+    ASSERT_EQ(received.size(), static_cast<qsizetype>(paths.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(received[static_cast<qsizetype>(i)].toStdString(), paths[i]);
+    EXPECT_EQ(raised.count(), 0);
+}
+
 } // namespace

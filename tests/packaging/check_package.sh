@@ -57,14 +57,21 @@ chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime HOME="$work/home"
 mkdir -p "$HOME"
 [ "$("$program" --version)" = "Tracklore 4.23" ] || fail "--version: $("$program" --version)"
-"$program" --help | grep -q -- '/E' || fail "--help does not show /E"
+"$program" --help | grep -q -- '--add PATH' || fail "--help does not show --add"
 
 "$build/examples/tracklore_make_demo" "$work/demo" "$stage/usr/share/tracklore" >/dev/null
 "$program" "$work/demo/Tracklor.ini" /E 2>"$work/batch.err" || { cat "$work/batch.err"; fail "/E on the demo"; }
 for doc in songs.html songs.txt songs.csv all-songs.m3u; do
   [ -s "$work/demo/$doc" ] || fail "the demo run wrote no $doc"
 done
-ls "$work/demo"
+[ ! -s "$work/batch.err" ] || { cat "$work/batch.err"; fail "progress shown although standard error is no terminal"; }
+# On a terminal the run shows its progress on one line, and --quiet silences it.
+TERM=xterm script -qec "'$program' '$work/demo/Tracklor.ini' /E" /dev/null >"$work/tty.out" </dev/null ||
+  fail "/E on a terminal"
+grep -q $'\rWriting songs.html' "$work/tty.out" || { cat -v "$work/tty.out"; fail "no progress on a terminal"; }
+TERM=xterm script -qec "'$program' '$work/demo/Tracklor.ini' /E --quiet" /dev/null >"$work/quiet.out" </dev/null ||
+  fail "/E --quiet on a terminal"
+[ ! -s "$work/quiet.out" ] || { cat -v "$work/quiet.out"; fail "--quiet showed progress"; }
 # An installed program writes nothing into its own folder.
 [ ! -e "$stage/usr/bin/Tracklor.ini" ] || fail "the staged program wrote beside itself"
 echo "package $(basename "$deb") checked"

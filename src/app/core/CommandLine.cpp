@@ -23,6 +23,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     TCommandLine result;
     for (const std::string& argument : arguments) {
+        if (result.Add) {
+            result.AddPaths.push_back(argument);
+            continue;
+        }
         if (!IsSwitch(argument)) {
             result.SettingsFileName = argument;
             continue;
@@ -36,6 +40,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.ShowHelp = true;
         else if (argument == "--version")
             result.ShowVersion = true;
+        else if (argument == "--quiet")
+            result.Quiet = true;
+        else if (argument == "--add")
+            result.Add = true;
     }
     return result;
 }
@@ -47,7 +55,8 @@ std::string VersionLine()
 
 std::string UsageText()
 {
-    return "Usage: tracklore [SETTINGS-FILE] [/E] [--export]\n"
+    return "Usage: tracklore [SETTINGS-FILE] [/E] [--export] [--quiet]\n"
+           "       tracklore [SETTINGS-FILE] --add PATH...\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -61,6 +70,10 @@ std::string UsageText()
            "                 sorting and catalogue title), then end without saving;\n"
            "                 nothing is asked, an existing file is overwritten or\n"
            "                 appended to as the options say\n"
+           "  --quiet        show no progress on standard error in a batch run\n"
+           "  --add PATH...  add files, folders, playlists and catalogues (every\n"
+           "                 argument that follows) to the input list of the running\n"
+           "                 window, or of a new one\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n";
 }

@@ -9,6 +9,9 @@ struct TCommandLine {
     bool BatchExport = false;      // "--export", "/X" or "-X" in any letter case
     bool ShowHelp = false;         // "--help"
     bool ShowVersion = false;      // "--version"
+    bool Quiet = false;            // "--quiet": no progress in a batch run
+    bool Add = false;              // "--add": AddPaths join the input list
+    std::vector<std::string> AddPaths;
     std::string SettingsFileName;  // the last name given; empty when none
 };
 
@@ -16,9 +19,10 @@ struct TCommandLine {
 // begins with '/' or '-' and holds no other '/' is a switch: "/E" and "-E"
 // in any letter case set BatchGenerate, "--export", "/X" and "-X" (any
 // letter case) set BatchExport, "--help" and "--version" ask for the
-// usage and the version, any other switch is ignored. Every other argument
-// (an absolute path such as /home/me/Tracklor.ini too) is a settings file
-// name; the last one counts.
+// usage and the version, "--quiet" sets Quiet, any other switch is ignored.
+// Every argument after "--add" is a path to add, whatever it looks like.
+// Every other argument (an absolute path such as /home/me/Tracklor.ini too)
+// is a settings file name; the last one counts.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What "--help" prints.
