@@ -88,13 +88,16 @@ void TPrevInstance::Receive(QLocalSocket* client)
         if (request.Kind == TRequestKind::Incomplete && !ended)
             return;
         *handled = true;
+        // The signals are emitted from the event loop, not from inside the
+        // socket's own signal: a receiver may run a dialog, in which the socket
+        // disconnects and is deleted while its signal is still being emitted.
         if (request.Kind == TRequestKind::Add) {
             QByteArrayList paths;
             for (const std::string& path : request.Paths)
                 paths.append(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-            emit addRequested(paths);
+            QMetaObject::invokeMethod(this, [this, paths] { emit addRequested(paths); }, Qt::QueuedConnection);
         } else {
-            emit raiseRequested();
+            QMetaObject::invokeMethod(this, [this] { emit raiseRequested(); }, Qt::QueuedConnection);
         }
     };
     connect(client, &QLocalSocket::readyRead, this, [consume] { consume(false); });
