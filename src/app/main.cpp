@@ -56,9 +56,10 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The paths of "--add" are checked here, against the folder they were typed in.
+    // The paths of "--add" are checked here, against the folder they were typed
+    // in. Without paths (the menu entry started without files) it is a plain start.
     TAddPaths added;
-    if (commandLine.Add) {
+    if (!commandLine.AddPaths.empty()) {
         if (commandLine.BatchGenerate || commandLine.BatchExport) {
             std::fputs("tracklore: --add fills the window's input list; it cannot be combined with /E or --export.\n",
                        stderr);

@@ -10,7 +10,7 @@ struct TCommandLine {
     bool ShowHelp = false;         // "--help"
     bool ShowVersion = false;      // "--version"
     bool Quiet = false;            // "--quiet": no progress in a batch run
-    bool Add = false;              // "--add": AddPaths join the input list
+    bool Add = false;              // "--add": AddPaths (when any) join the input list
     std::vector<std::string> AddPaths;
     std::string SettingsFileName;  // the last name given; empty when none
 };
