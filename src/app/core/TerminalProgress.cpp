@@ -150,14 +150,20 @@ TTerminalProgress::TTerminalProgress(TWriter write, int width, std::chrono::mill
 {
 }
 
-std::unique_ptr<TReadProgress> TTerminalProgress::CreateReadProgress() { return std::make_unique<TTerminalRead>(*this); }
+std::unique_ptr<TReadProgress> TTerminalProgress::CreateReadProgress()
+{
+    return std::make_unique<TTerminalRead>(*this);
+}
 
 std::unique_ptr<TConvertProgress> TTerminalProgress::CreateConvertProgress()
 {
     return std::make_unique<TTerminalConvert>(*this);
 }
 
-std::unique_ptr<TSortProgress> TTerminalProgress::CreateSortProgress() { return std::make_unique<TTerminalSort>(*this); }
+std::unique_ptr<TSortProgress> TTerminalProgress::CreateSortProgress()
+{
+    return std::make_unique<TTerminalSort>(*this);
+}
 
 void TTerminalProgress::Draw(const std::string& text, bool final)
 {
