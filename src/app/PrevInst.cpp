@@ -1,5 +1,7 @@
 #include "app/PrevInst.h"
 
+#include "app/core/AddRequest.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -30,7 +32,7 @@ TPrevInstance::TPrevInstance(const QString& name, QObject* parent) : QObject(par
 
 TPrevInstance::~TPrevInstance() = default;
 
-bool TPrevInstance::CheckPreviousInstance()
+bool TPrevInstance::CheckPreviousInstance(const std::vector<std::string>& addPaths)
 {
     lock_ = std::make_unique<QLockFile>(LockPath(name_));
     lock_->setStaleLockTime(0);
@@ -39,13 +41,19 @@ bool TPrevInstance::CheckPreviousInstance()
         return false;
     }
     // Another instance holds the lock (a lock left by a crashed process is
-    // removed by tryLock, as its owner no longer runs): ask it to show itself.
+    // removed by tryLock, as its owner no longer runs): ask it to show itself
+    // or to add the paths.
     QLocalSocket socket;
     socket.connectToServer(SocketName(name_));
     if (socket.waitForConnected(kConnectTimeoutMs)) {
-        socket.write("show\n");
-        socket.waitForBytesWritten(kConnectTimeoutMs);
+        const std::string request = addPaths.empty() ? EncodeShowRequest() : EncodeAddRequest(addPaths);
+        socket.write(request.data(), static_cast<qint64>(request.size()));
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kConnectTimeoutMs)) {
+        }
+        delivered_ = socket.bytesToWrite() == 0;
         socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(kConnectTimeoutMs);
     }
     lock_.reset();
     return true;
@@ -59,10 +67,46 @@ bool TPrevInstance::Listen()
     if (!server_->listen(SocketName(name_)))
         return false;
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = server_->nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            emit raiseRequested();
-        }
+        while (QLocalSocket* client = server_->nextPendingConnection())
+            Receive(client);
     });
     return true;
+}
+
+void TPrevInstance::Receive(QLocalSocket* client)
+{
+    // The request may come in pieces; it counts once it is whole. A client
+    // that leaves without a whole request (an older start) asks for the window.
+    auto buffer = std::make_shared<QByteArray>();
+    auto handled = std::make_shared<bool>(false);
+    auto consume = [this, client, buffer, handled](bool ended) {
+        if (*handled)
+            return;
+        buffer->append(client->readAll());
+        const TInstanceRequest request =
+            DecodeInstanceRequest(std::string_view(buffer->constData(), static_cast<size_t>(buffer->size())));
+        if (request.Kind == TRequestKind::Incomplete && !ended)
+            return;
+        *handled = true;
+        // The signals are emitted from the event loop, not from inside the
+        // socket's own signal: a receiver may run a dialog, in which the socket
+        // disconnects and is deleted while its signal is still being emitted.
+        if (request.Kind == TRequestKind::Add) {
+            QByteArrayList paths;
+            for (const std::string& path : request.Paths)
+                paths.append(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+            QMetaObject::invokeMethod(this, [this, paths] { emit addRequested(paths); }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(this, [this] { emit raiseRequested(); }, Qt::QueuedConnection);
+        }
+    };
+    connect(client, &QLocalSocket::readyRead, this, [consume] { consume(false); });
+    connect(client, &QLocalSocket::disconnected, this, [consume] { consume(true); });
+    connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    // A short request may be whole, or its client gone, before the signals are connected.
+    const bool gone = client->state() != QLocalSocket::ConnectedState;
+    if (client->bytesAvailable() > 0 || gone)
+        consume(gone);
+    if (gone)
+        client->deleteLater();
 }

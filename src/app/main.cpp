@@ -4,10 +4,12 @@
 #include "app/Main.h"
 #include "app/PrevInst.h"
 #include "app/QtPlatform.h"
+#include "app/core/AddRequest.h"
 #include "app/core/AppSettings.h"
 #include "app/core/BatchExport.h"
 #include "app/core/BatchRun.h"
 #include "app/core/CommandLine.h"
+#include "app/core/TerminalProgress.h"
 #include "app/dialogs/Frmsplsh.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "text/Formatting.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -53,6 +56,22 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // The paths of "--add" are checked here, against the folder they were typed
+    // in. Without paths (the menu entry started without files) it is a plain start.
+    TAddPaths added;
+    if (!commandLine.AddPaths.empty()) {
+        if (commandLine.BatchGenerate || commandLine.BatchExport) {
+            std::fputs("tracklore: --add fills the window's input list; it cannot be combined with /E or --export.\n",
+                       stderr);
+            return 2;
+        }
+        added = CheckAddPaths(commandLine.AddPaths, QDir::currentPath().toLocal8Bit().toStdString());
+        for (const std::string& missing : added.Missing)
+            std::fprintf(stderr, "%s\n", MissingPathMessage(missing).c_str());
+        if (added.Found.empty())
+            return 1;
+    }
+
     // A batch run needs no window system at all; the window without a display
     // runs on Qt's offscreen platform.
     const bool batch = commandLine.BatchGenerate || commandLine.BatchExport;
@@ -63,6 +82,7 @@ int main(int argc, char* argv[])
         if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
+        QGuiApplication::setDesktopFileName("org.tracklore.Tracklore");
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductName.data(), ProductName.size()));
 
@@ -70,14 +90,18 @@ int main(int argc, char* argv[])
     InitSystemFormats();
 
     TPrevInstance instance(QString::fromLatin1(SemaphoreName.data(), SemaphoreName.size()));
-    if (instance.CheckPreviousInstance()) {
+    if (instance.CheckPreviousInstance(added.Found)) {
         // The running instance was asked to show itself. A batch run wrote no
         // document, so it must not report success.
         if (batch) {
             std::fputs("tracklore: another instance is running; nothing was generated.\n", stderr);
             return 1;
         }
-        return 0;
+        if (!added.Found.empty() && !instance.Delivered()) {
+            std::fputs("tracklore: the running instance did not answer; nothing was added.\n", stderr);
+            return 1;
+        }
+        return added.Missing.empty() ? 0 : 1;
     }
 
     const std::string programFolder = ProgramFolderOf(argv[0]);
@@ -92,10 +116,10 @@ int main(int argc, char* argv[])
         int status = 0;
         if (commandLine.BatchGenerate) {
             TSpawnProcessStarter processes;
-            status = RunBatchGeneration(settingsFile, programFolder, processes);
+            status = RunBatchGeneration(settingsFile, programFolder, processes, BatchProgress(commandLine.Quiet));
         }
         if (commandLine.BatchExport) {
-            const int exported = RunBatchExport(settingsFile, programFolder);
+            const int exported = RunBatchExport(settingsFile, programFolder, BatchProgress(commandLine.Quiet));
             status = status != 0 ? status : exported;
         }
         return status;
@@ -104,11 +128,19 @@ int main(int argc, char* argv[])
     InstallQtPlatform(true);
     TForm1 window;
     QtMessageSink().SetParent(&window);
-    QObject::connect(&instance, &TPrevInstance::raiseRequested, &window, [&window] {
+    const auto raise = [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();
         window.raise();
         window.activateWindow();
+    };
+    QObject::connect(&instance, &TPrevInstance::raiseRequested, &window, raise);
+    QObject::connect(&instance, &TPrevInstance::addRequested, &window, [&window, raise](const QByteArrayList& paths) {
+        raise();
+        std::vector<std::string> names;
+        for (const QByteArray& path : paths)
+            names.emplace_back(path.constData(), static_cast<size_t>(path.size()));
+        window.DropFileNames(std::move(names));
     });
     window.FormCreate(settingsFile, programFolder);
     // Ended by the system, the window saves like File > Exit, then every
@@ -120,5 +152,8 @@ int main(int argc, char* argv[])
     window.show();
     TfrmSplash splash(&window);
     splash.show();
+    // Paths given with --add join the input list once the window runs, as a drop does.
+    if (!added.Found.empty())
+        QTimer::singleShot(0, &window, [&window, &added] { window.DropFileNames(added.Found); });
     return QApplication::exec();
 }

@@ -18,6 +18,9 @@ struct CommandLineCase {
     bool help = false;
     bool version = false;
     bool exportRun = false;
+    bool quiet = false;
+    std::vector<std::string> added = {};
+    bool add = false;
 };
 
 class CommandLineParsing : public testing::TestWithParam<CommandLineCase> {};
@@ -31,6 +34,9 @@ TEST_P(CommandLineParsing, SwitchesAndSettingsFileNames)
     EXPECT_EQ(result.ShowHelp, c.help);
     EXPECT_EQ(result.ShowVersion, c.version);
     EXPECT_EQ(result.BatchExport, c.exportRun);
+    EXPECT_EQ(result.Quiet, c.quiet);
+    EXPECT_EQ(result.Add, c.add);
+    EXPECT_EQ(result.AddPaths, c.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     "/home/me/lists/Tracklor.ini"},
                     CommandLineCase{"NameAndSwitchInAnyOrder", {"/srv/t.ini", "/e"}, true, "/srv/t.ini"},
                     CommandLineCase{"Help", {"--help"}, false, "", true, false},
-                    CommandLineCase{"Version", {"--version"}, false, "", false, true}),
+                    CommandLineCase{"Version", {"--version"}, false, "", false, true},
+                    CommandLineCase{"Quiet", {"t.ini", "/E", "--quiet"}, true, "t.ini", false, false, false, true},
+                    CommandLineCase{"QuietNeedsBothDashes", {"-quiet"}, false, ""},
+                    // After --add every argument is a path, even one that looks like a switch.
+                    CommandLineCase{"AddTakesTheRest",
+                                    {"t.ini", "--add", "/music/a.mp3", "/E", "x.ini", "/m"},
+                                    false,
+                                    "t.ini",
+                                    false,
+                                    false,
+                                    false,
+                                    false,
+                                    {"/music/a.mp3", "/E", "x.ini", "/m"},
+                                    true},
+                    CommandLineCase{"AddNothing", {"--add"}, false, "", false, false, false, false, {}, true}),
     [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
 TEST(CommandLineTexts, VersionAndUsage)
@@ -63,9 +83,48 @@ TEST(CommandLineTexts, VersionAndUsage)
     EXPECT_EQ(VersionLine(), "Tracklore 4.23");
     EXPECT_NE(UsageText().find("/E"), std::string::npos);
     EXPECT_NE(UsageText().find("--export"), std::string::npos);
+    EXPECT_NE(UsageText().find("--add PATH"), std::string::npos);
+    EXPECT_NE(UsageText().find("--quiet"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the settings file's place
+
+struct PortableCase {
+    const char* name;
+    std::string programFolder;
+    bool settingsFileThere;
+    bool writable;
+    bool portable;
+};
+
+class PortableFolder : public testing::TestWithParam<PortableCase> {};
+
+// Installed under /srv/tl/bin by the build; the user's home is /home/me.
+TEST_P(PortableFolder, DecidesWhereTheSettingsFileLives)
+{
+    const PortableCase& c = GetParam();
+    EXPECT_EQ(IsPortableFolder(c.programFolder, c.settingsFileThere, c.writable, "/srv/tl/bin", "/home/me"),
+              c.portable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortableFolder,
+    testing::Values(PortableCase{"UnpackedCopy", "/home/me/tracklore/", false, true, true},
+                    PortableCase{"BuildFolder", "/home/me/src/build/src/app", false, true, true},
+                    PortableCase{"ReadOnlyCopy", "/media/cd/tracklore/", false, false, false},
+                    PortableCase{"ReadOnlyCopyWithItsFile", "/media/cd/tracklore/", true, false, true},
+                    // Root may write anywhere; an installed program still keeps out of its folder.
+                    PortableCase{"InstalledRunAsRoot", "/usr/bin/", false, true, false},
+                    PortableCase{"InstalledLocal", "/usr/local/bin/", false, true, false},
+                    PortableCase{"InstalledInOpt", "/opt/tracklore/bin", false, true, false},
+                    PortableCase{"BuildsInstallFolder", "/srv/tl/bin/", false, true, false},
+                    PortableCase{"BuildsInstallFolderSpelledOtherwise", "/srv/tl/./bin", false, true, false},
+                    PortableCase{"BesideTheInstallFolder", "/srv/tl/", false, true, true},
+                    PortableCase{"UsersLocalBin", "/home/me/.local/bin/", false, true, false},
+                    PortableCase{"SystemFolderWithAFilePutThere", "/usr/bin/", true, true, true},
+                    PortableCase{"NameOnlyLikeASystemFolder", "/usrx/bin/", false, true, true},
+                    PortableCase{"NoFolder", "", false, true, false}),
+    [](const testing::TestParamInfo<PortableCase>& row) { return row.param.name; });
 
 TEST(SettingsFilePlace, AGivenNameWhoseFolderExistsIsUsedUnchanged)
 {

@@ -2,6 +2,7 @@
 // single-instance check.
 #include "MainWindowDriver.h"
 #include "app/PrevInst.h"
+#include "app/core/AddRequest.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "text/IniFile.h"
@@ -13,10 +14,17 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <filesystem>
 #include <vector>
 
@@ -221,6 +229,62 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     TPrevInstance second(name);
     EXPECT_TRUE(second.CheckPreviousInstance());
     EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() > 0; }, 3000));
+}
+
+TEST(Startup, ASecondStartHandsItsPathsToTheRunningInstance)
+{
+    const QString name = "test-" + QUuid::createUuid().toString(QUuid::Id128);
+    TPrevInstance first(name);
+    ASSERT_FALSE(first.CheckPreviousInstance());
+    QSignalSpy raised(&first, &TPrevInstance::raiseRequested);
+    QSignalSpy added(&first, &TPrevInstance::addRequested);
+    // Names are bytes: a blank, a line break and Latin-1 arrive unchanged;
+    // many long names arrive whole although they take several reads.
+    std::vector<std::string> paths{"/music/Abba", "/music/party list.m3u", "/music/a\nb.mp3", "/music/\xe9t\xe9.m3d"};
+    for (int i = 0; i < 400; ++i)
+        paths.push_back("/music/" + std::string(200, 'x') + std::to_string(i) + ".mp3");
+    TPrevInstance second(name);
+    EXPECT_TRUE(second.CheckPreviousInstance(paths));
+    EXPECT_TRUE(second.Delivered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added.count() > 0; }, 3000));
+    const QByteArrayList received = added.at(0).at(0).value<QByteArrayList>();
+    ASSERT_EQ(received.size(), static_cast<qsizetype>(paths.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(received[static_cast<qsizetype>(i)].toStdString(), paths[i]);
+    EXPECT_EQ(raised.count(), 0);
+}
+
+// A sender may write its request and leave at once; the receiver may run a
+// dialog (the folder dialog) while handling it. The paths arrive once.
+TEST(Startup, ARequestFromASenderThatLeftAtOnceIsHandledOnce)
+{
+    const QString name = "test-" + QUuid::createUuid().toString(QUuid::Id128);
+    TPrevInstance first(name);
+    ASSERT_FALSE(first.CheckPreviousInstance());
+    int handled = 0;
+    QObject::connect(&first, &TPrevInstance::addRequested, [&handled](const QByteArrayList&) {
+        QEventLoop dialog;  // a nested event loop, as a modal dialog runs
+        QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        ++handled;
+    });
+    // The sender: a plain socket that writes its request and closes at once.
+    const std::string request = EncodeAddRequest({"/music/Abba"});
+    const QByteArray socketPath =
+        (qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::homePath() + "/.cache/tracklore") + "/tracklore-" + name +
+         ".socket")
+            .toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+    const int sender = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::write(sender, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    ::close(sender);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handled > 0; }, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(handled, 1);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-int RunBatchExport(const std::string& settingsFileName, const std::string& programFolder)
+int RunBatchExport(const std::string& settingsFileName, const std::string& programFolder, TProgressFactory& progress)
 {
     TBINIFile ini(settingsFileName);
     TAppSettings settings;
@@ -32,7 +32,7 @@ int RunBatchExport(const std::string& settingsFileName, const std::string& progr
     const TInputLoader load = [&inputs, ignoreErrors](TMPEGAudioList& list, TReadProgress& reading) {
         return LoadInputList(inputs, list, ignoreErrors, reading);
     };
-    const TExportResult result = RunExport(options, load, SilentProgress());
+    const TExportResult result = RunExport(options, load, progress);
     if (result == TExportResult::WriteFailed)
         ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
     else if (result == TExportResult::NothingRead)

@@ -2,6 +2,8 @@
 // with the remembered options of the "Export" section, without any window.
 #pragma once
 
+#include "templates/Progress.h"
+
 #include <string>
 
 // Reads the settings file, loads the input entries selected at the last exit
@@ -12,5 +14,7 @@
 // to as the options say. Messages go through ShowMessage (standard error
 // without a sink). The settings file is not written. Returns 0 when the
 // file was written, 1 when the export failed, the selected entries held no
-// song or no file name is set, 2 when no input entry is selected.
-int RunBatchExport(const std::string& settingsFileName, const std::string& programFolder);
+// song or no file name is set, 2 when no input entry is selected. Reading and
+// writing show on progress.
+int RunBatchExport(const std::string& settingsFileName, const std::string& programFolder,
+                   TProgressFactory& progress = SilentProgress());

@@ -23,7 +23,7 @@ TGenerateOptions GenerateOptionsOf(const TAppSettings& settings)
 }
 
 int RunBatchGeneration(const std::string& settingsFileName, const std::string& programFolder,
-                       TProcessStarter& processes)
+                       TProcessStarter& processes, TProgressFactory& progress)
 {
     TBINIFile ini(settingsFileName);
     TAppSettings settings;
@@ -55,6 +55,6 @@ int RunBatchGeneration(const std::string& settingsFileName, const std::string& p
         return LoadInputList(inputs, list, ignoreErrors, reading);
     };
 
-    TGenerateHost host{window, SilentProgress(), processes, GenerateOptionsOf(settings)};
+    TGenerateHost host{window, progress, processes, GenerateOptionsOf(settings)};
     return BatchGenerateRun(host);
 }

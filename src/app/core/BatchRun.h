@@ -19,6 +19,6 @@ TGenerateOptions GenerateOptionsOf(const TAppSettings& settings);
 // through ShowMessage, which without a sink prints them to standard error and
 // takes the non-interactive answer. Returns 0 when every selected template's
 // document was written, 1 when something failed or was cancelled, 2 when
-// nothing was selected.
+// nothing was selected. Reading and writing show on progress.
 int RunBatchGeneration(const std::string& settingsFileName, const std::string& programFolder,
-                       TProcessStarter& processes);
+                       TProcessStarter& processes, TProgressFactory& progress = SilentProgress());

@@ -23,6 +23,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     TCommandLine result;
     for (const std::string& argument : arguments) {
+        if (result.Add) {
+            result.AddPaths.push_back(argument);
+            continue;
+        }
         if (!IsSwitch(argument)) {
             result.SettingsFileName = argument;
             continue;
@@ -36,6 +40,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.ShowHelp = true;
         else if (argument == "--version")
             result.ShowVersion = true;
+        else if (argument == "--quiet")
+            result.Quiet = true;
+        else if (argument == "--add")
+            result.Add = true;
     }
     return result;
 }
@@ -47,7 +55,8 @@ std::string VersionLine()
 
 std::string UsageText()
 {
-    return "Usage: tracklore [SETTINGS-FILE] [/E] [--export]\n"
+    return "Usage: tracklore [SETTINGS-FILE] [/E] [--export] [--quiet]\n"
+           "       tracklore [SETTINGS-FILE] --add PATH...\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -61,8 +70,49 @@ std::string UsageText()
            "                 sorting and catalogue title), then end without saving;\n"
            "                 nothing is asked, an existing file is overwritten or\n"
            "                 appended to as the options say\n"
+           "  --quiet        show no progress on standard error in a batch run\n"
+           "  --add PATH...  add files, folders, playlists and catalogues (every\n"
+           "                 argument that follows) to the input list of the running\n"
+           "                 window, or of a new one\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n";
+}
+
+namespace {
+
+// Folder names compared with a trailing '/', so "/usr" does not match "/usrx/".
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool IsUnder(const std::string& folder, const std::string& root)
+{
+    return folder.compare(0, root.size(), root) == 0;
+}
+
+} // namespace
+
+bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, bool writable,
+                      const std::string& installFolder, const std::string& homeFolder)
+{
+    if (programFolder.empty())
+        return false;
+    if (settingsFileThere)
+        return true;
+    if (!writable)
+        return false;
+    const std::string folder = WithSlash(fs::path(programFolder).lexically_normal().string());
+    for (const char* root : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/snap/"})
+        if (IsUnder(folder, root))
+            return false;
+    if (!installFolder.empty() && folder == WithSlash(fs::path(installFolder).lexically_normal().string()))
+        return false;
+    if (!homeFolder.empty() && folder == WithSlash((fs::path(homeFolder) / ".local/bin").lexically_normal().string()))
+        return false;
+    return true;
 }
 
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
@@ -74,7 +124,8 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
         return givenName;
 
     fs::path portable = fs::path(programFolder) / DefaultSettingsFileName;
-    if (fs::exists(portable, ec) || (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0))
+    const bool writable = !programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0;
+    if (IsPortableFolder(programFolder, fs::exists(portable, ec), writable, TRACKLORE_INSTALL_BINDIR, homeFolder))
         return portable.string();
 
     fs::path folder = fs::path(homeFolder) / ".config" / "tracklore";

@@ -9,6 +9,9 @@ struct TCommandLine {
     bool BatchExport = false;      // "--export", "/X" or "-X" in any letter case
     bool ShowHelp = false;         // "--help"
     bool ShowVersion = false;      // "--version"
+    bool Quiet = false;            // "--quiet": no progress in a batch run
+    bool Add = false;              // "--add": AddPaths (when any) join the input list
+    std::vector<std::string> AddPaths;
     std::string SettingsFileName;  // the last name given; empty when none
 };
 
@@ -16,9 +19,10 @@ struct TCommandLine {
 // begins with '/' or '-' and holds no other '/' is a switch: "/E" and "-E"
 // in any letter case set BatchGenerate, "--export", "/X" and "-X" (any
 // letter case) set BatchExport, "--help" and "--version" ask for the
-// usage and the version, any other switch is ignored. Every other argument
-// (an absolute path such as /home/me/Tracklor.ini too) is a settings file
-// name; the last one counts.
+// usage and the version, "--quiet" sets Quiet, any other switch is ignored.
+// Every argument after "--add" is a path to add, whatever it looks like.
+// Every other argument (an absolute path such as /home/me/Tracklor.ini too)
+// is a settings file name; the last one counts.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What "--help" prints.
@@ -26,11 +30,20 @@ std::string UsageText();
 // What "--version" prints: "Tracklore 4.23".
 std::string VersionLine();
 
+// Whether the program's folder is a portable copy's, where the settings file
+// lives beside the program: true when a settings file is there already, or
+// when the folder is writable and is not a system folder (/usr, /opt, /bin,
+// /sbin, /lib and what lies under them), not installFolder (where the build
+// installs the program) and not homeFolder/.local/bin. An installed program
+// thus never writes into its own folder, even when run as root.
+bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, bool writable,
+                      const std::string& installFolder, const std::string& homeFolder);
+
 // The settings file to use:
 // - givenName, unchanged, when its folder part (up to its last '/') names an
 //   existing folder, also when the file does not exist yet;
-// - otherwise "Tracklor.ini" in programFolder when that file exists or the
-//   folder is writable (a portable install);
+// - otherwise "Tracklor.ini" in programFolder when that folder is a portable
+//   copy's (IsPortableFolder with the folder the build installs to);
 // - otherwise homeFolder/.config/tracklore/Tracklor.ini, whose folder is
 //   created when missing.
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,

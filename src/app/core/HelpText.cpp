@@ -61,7 +61,11 @@ Every audio file then gives one line such as
 </ol>
 <p>Without a window, <code>tracklore SETTINGS.ini /E</code> generates the
 documents of the templates and inputs that were selected at the last exit and
-ends; its exit status is 0 when every document was written.</p>
+ends; its exit status is 0 when every document was written. From a terminal
+it shows its progress (<code>--quiet</code> hides it).
+<code>tracklore --add PATH...</code> adds files, folders, playlists and
+catalogues to the input list of the running window, or of a new one; the file
+manager's "Open With Tracklore" does the same.</p>
 
 <h2><a name="input"></a>The input list</h2>
 <p>Each entry is a name: an MPEG audio file (MPEG-1, 2 and 2.5, Layers I to
@@ -148,10 +152,11 @@ the dialog used last.</p>
 
 <h2><a name="setup"></a>Setup and the settings file</h2>
 <p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:
-beside the program when that folder is writable, otherwise in
-<code>~/.config/tracklore/</code>. A settings file named on the command line
-is used instead. The setup sets the text viewer, whether errors are ignored,
-the texts for unknown artists and titles, and the number, date and time
+beside the program only for a portable copy (the file is there already, or
+the program runs from a writable folder outside <code>/usr</code> and
+<code>/opt</code>), otherwise in <code>~/.config/tracklore/</code>. A
+settings file named on the command line is used instead. The setup sets the
+text viewer, whether errors are ignored, the texts for unknown artists and titles, and the number, date and time
 formats written into documents.</p>
 )HTML";
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The desktop entry, AppStream metadata, file type definition and manual page
+# pass their validators without a single complaint.
+#
+#   check_data.sh DATA_FOLDER
+set -uo pipefail
+data=$1
+failed=0
+
+# Runs a validator; any output (hints and warnings too) or a failure counts.
+check() {
+  local out
+  out=$("$@" 2>&1)
+  local status=$?
+  if [ $status -ne 0 ] || [ -n "$out" ]; then
+    echo "FAILED: $* (exit status $status)"
+    echo "$out"
+    failed=1
+  fi
+}
+
+check desktop-file-validate "$data/org.tracklore.Tracklore.desktop"
+# appstreamcli reports success on standard output; only its status counts.
+appstreamcli validate --no-net --pedantic "$data/org.tracklore.Tracklore.metainfo.xml" >/tmp/appstream.$$ 2>&1 ||
+  { echo "FAILED: appstreamcli validate"; cat /tmp/appstream.$$; failed=1; }
+rm -f /tmp/appstream.$$
+check xmllint --noout "$data/tracklore-mime.xml"
+
+# The manual page renders without a warning from groff or man.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$data/tracklore.1" 2>&1 >/dev/null)
+if [ -n "$warnings" ]; then
+  echo "FAILED: the manual page renders with warnings"
+  echo "$warnings"
+  failed=1
+fi
+# It explains what a user looks it up for.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$data/tracklore.1" 2>/dev/null)
+for topic in SYNOPSIS /E --export --add --quiet "EXIT STATUS" "~/.config/tracklore" EXAMPLES; do
+  if ! grep -qF -- "$topic" <<<"$page"; then
+    echo "FAILED: the manual page does not mention $topic"
+    failed=1
+  fi
+done
+
+# Every file type the entry opens is one the system knows or one we define.
+mime_types=$(sed -n 's/^MimeType=//p' "$data/org.tracklore.Tracklore.desktop" | tr ';' '\n')
+grep -qx 'application/x-tracklore-catalogue' <<<"$mime_types" || { echo "FAILED: no catalogue type"; failed=1; }
+grep -q 'type="application/x-tracklore-catalogue"' "$data/tracklore-mime.xml" || { echo "FAILED: catalogue type undefined"; failed=1; }
+grep -q 'pattern="\*.m3d"' "$data/tracklore-mime.xml" || { echo "FAILED: no .m3d pattern"; failed=1; }
+for t in inode/directory audio/mpeg audio/x-mpegurl audio/x-scpls; do
+  grep -qx "$t" <<<"$mime_types" || { echo "FAILED: the entry does not open $t"; failed=1; }
+done
+
+[ $failed -eq 0 ] && echo "data files valid"
+exit $failed
