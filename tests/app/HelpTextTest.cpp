@@ -31,7 +31,8 @@ TEST_F(HelpTable, UserMacroWithoutLongNameKeepsThePercentRow)
                           .Category = "User", .Kind = mkComposite, .Contents = "%A,T% - %T,T%"});
     const std::string html = BuildHelpHtml(definitions);
     EXPECT_NE(RowOf(html, "").find("Percent sign (%)"), std::string::npos);
-    EXPECT_NE(html.find("<code>%AT%</code></td><td>50</td>"), std::string::npos);
+    // The macro's row names it by its short name in both columns, not as "%%".
+    EXPECT_NE(RowOf(html, "AT").find("<code>%AT%</code></td><td>50</td>"), std::string::npos);
 }
 
 TEST_F(HelpTable, ItemTakenOverWhollyIsListedAsReplaced)

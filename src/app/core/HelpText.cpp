@@ -229,7 +229,8 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
             const TMacro& m = definitions.Item(i);
             const std::string description = ReplacedText(definitions, i);
             // nowrap: an item name is typed as one word and must read as one.
-            html += "<tr><td nowrap><code>%" + HtmlEscape(m.LongName) + "%</code></td><td nowrap><code>%" +
+            // An item without a long name is written by its short one.
+            html += "<tr><td nowrap><code>%" + HtmlEscape(NameOf(m)) + "%</code></td><td nowrap><code>%" +
                     HtmlEscape(m.ShortName) + "%</code></td><td>" + std::to_string(m.Length) + "</td><td>" +
                     AlignText(m.Align) + "</td><td>" +
                     (description.empty() ? HtmlEscape(m.Description) : description) + "</td></tr>\n";
