@@ -107,7 +107,9 @@ separated by commas:</p>
 <tr><td>alignment</td><td><code>L</code> left, <code>R</code> right,
 <code>C</code> centred, <code>T</code> trimmed (no padding). Without an
 alignment the item's default alignment and length apply.</td></tr>
-<tr><td>length</td><td>the width: shorter values are padded, longer ones cut;
+<tr><td>length</td><td>the width in characters (a UTF-8 value counts its
+characters, not its bytes, and is never cut inside one): shorter values are
+padded, longer ones cut;
 <code>0</code> means the item's default width; none means no padding.</td></tr>
 <tr><td>pad</td><td>the padding character (a blank when empty).</td></tr>
 <tr><td>capitalisation</td><td><code>N</code> as it is, <code>U</code> upper
