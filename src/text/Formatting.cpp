@@ -1,5 +1,7 @@
 #include "text/Formatting.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,10 @@ TSystemFormats& SystemStore()
     return formats;
 }
 
+// Counts the changes of the system formats, so that what was worked out
+// from them can tell that it is out of date.
+unsigned SystemGeneration = 0;
+
 char UpChar(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -26,6 +32,43 @@ bool IsAsciiLetter(char c)
 }
 
 // ---- numbers ---------------------------------------------------------------
+
+// A double has at most 17 significant digits in its shortest decimal form;
+// its exact decimal expansion needs up to 309 integer and 1074 fraction
+// digits.
+constexpr long long ShortestDigits = 17;
+constexpr std::size_t ExactDigits = 309 + 1074;
+
+// The exact decimal digits of a finite value >= 0 without leading zeros,
+// written to digits; point gets the number of digits before the decimal
+// point (negative for zeros after it). Returns the number of digits.
+std::size_t ExactDecimal(double value, char* digits, int& point)
+{
+    char text[ExactDigits + 8];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1074);
+    std::string_view fixed(text, static_cast<std::size_t>(result.ptr - text));
+    const std::size_t dot = fixed.find('.');
+    std::size_t count = 0;
+    point = static_cast<int>(dot == std::string_view::npos ? fixed.size() : dot);
+    bool leading = true;
+    for (char c : fixed) {
+        if (c == '.')
+            continue;
+        if (leading && c == '0') {
+            --point;
+            continue;
+        }
+        leading = false;
+        digits[count++] = c;
+    }
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    if (count == 0) {
+        digits[count++] = '0';
+        point = 1;
+    }
+    return count;
+}
 
 // The decimal digits of a finite value >= 0 rounded to `decimals` decimals
 // (at most 30), kept in place: formatting a value costs no allocation.
@@ -53,7 +96,7 @@ TRoundedDigits::TRoundedDigits(double value, int decimals)
     // text is "d[.ddd]e±xx": the digits and the position of the point. One
     // place is kept free in front for a carry that adds a digit.
     const std::size_t e = text.find('e');
-    char digitBuffer[32];
+    char digitBuffer[ExactDigits + 2];
     char* digits = digitBuffer + 1;
     std::size_t count = 0;
     for (char c : text.substr(0, e))
@@ -62,6 +105,11 @@ TRoundedDigits::TRoundedDigits(double value, int decimals)
     int exponent = 0;
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
     int point = exponent + 1; // digits before the decimal point
+
+    // More significant digits than the shortest form holds: those digits
+    // are the value's own, so the rounding reads its exact decimal expansion.
+    if (static_cast<long long>(point) + decimals > ShortestDigits)
+        count = ExactDecimal(value, digits, point);
 
     const long long keep = static_cast<long long>(point) + decimals;
     if (keep < 0) {
@@ -184,11 +232,26 @@ bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view p
     return true;
 }
 
-// True when am/pm, a/p or ampm stands after pos outside quoted text.
-bool AmPmFollows(std::string_view pattern, std::size_t pos)
+// The first era that spans the date; none when there is none.
+const TEra* EraOf(const std::vector<TEra>& eras, const TDateParts& date)
+{
+    const long long day = static_cast<long long>(date.Year) * 10000 + date.Month * 100 + date.Day;
+    for (const TEra& era : eras)
+        if (day >= era.First && day <= era.Last)
+            return &era;
+    return nullptr;
+}
+
+int EraYear(const TEra& era, int year)
+{
+    return era.Offset + (year - era.StartYear) * era.Direction;
+}
+
+// True when am/pm, a/p or ampm stands in the pattern outside quoted text.
+bool AmPmIn(std::string_view pattern)
 {
     char quote = 0;
-    for (std::size_t i = pos; i < pattern.size(); ++i) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (quote) {
             if (c == quote)
@@ -221,16 +284,17 @@ public:
         while (i < pattern.size()) {
             const char c = pattern[i];
             char token = UpChar(c);
-            if (IsAsciiLetter(c)) {
-                if (token == 'M' && lastLetter == 'H')
-                    token = 'N';
-                lastLetter = token;
-            }
             // Length of the run of this letter (any case) from i.
             std::size_t run = 1;
             if (IsAsciiLetter(c))
                 while (i + run < pattern.size() && UpChar(pattern[i + run]) == UpChar(c))
                     ++run;
+            if (IsAsciiLetter(c)) {
+                // m and mm after an h are minutes; mmm and mmmm stay month names.
+                if (token == 'M' && lastLetter == 'H' && run <= 2)
+                    token = 'N';
+                lastLetter = token;
+            }
 
             switch (token) {
             case 'Y':
@@ -261,7 +325,9 @@ public:
                 break;
             case 'H': {
                 int hour = time_.Hour;
-                if (AmPmFollows(pattern, i + run)) {
+                // A marker before the hour counts as well: locales such as
+                // zh_HK write it first.
+                if (AmPmIn(pattern)) {
                     if (hour == 0)
                         hour = 12;
                     else if (hour > 12)
@@ -286,13 +352,18 @@ public:
                     Nested(conventions_.LongTimeFormat, level);
                 }
                 break;
-            case 'E':
-                // The Gregorian calendar has one era: the era year is the year.
-                Number(date_.Year, run > 1 ? 2 : 1);
+            case 'E': {
+                // Without an era of the locale's own, the Gregorian calendar's
+                // one era: the era year is the year.
+                const TEra* era = EraOf(system_.Eras, date_);
+                Number(era ? EraYear(*era, date_.Year) : date_.Year, run > 1 ? 2 : 1);
                 break;
-            case 'G':
-                out_ += system_.EraName;
+            }
+            case 'G': {
+                const TEra* era = EraOf(system_.Eras, date_);
+                out_ += era ? era->Name : system_.EraName;
                 break;
+            }
             case 'A':
                 run = AmPm(pattern, i);
                 break;
@@ -371,6 +442,7 @@ const TSystemFormats& SystemFormats()
 void SetSystemFormats(const TSystemFormats& formats)
 {
     SystemStore() = formats;
+    ++SystemGeneration;
 }
 
 const TFormatConventions& SystemFormatConventions()
@@ -501,4 +573,48 @@ std::string DateToStr(TDateTime value)
 std::string TimeToStr(TDateTime value)
 {
     return FormatDateTime(FormatConventions.LongTimeFormat, value);
+}
+
+int WidestDateTimeWidth(std::string_view pattern)
+{
+    struct TWidth {
+        std::string Pattern;
+        TFormatConventions Conventions;
+        unsigned Generation = 0;
+        int Width = 0;
+    };
+    // The date and the time pattern are asked about in turn; two places
+    // keep both.
+    static thread_local std::array<TWidth, 2> cache;
+    static thread_local std::size_t next = 0;
+    for (const TWidth& entry : cache)
+        if (entry.Generation == SystemGeneration + 1 && entry.Pattern == pattern &&
+            entry.Conventions == FormatConventions)
+            return entry.Width;
+
+    // Every month and weekday (the 22nd to the 28th of each month), and a
+    // morning and an evening time with two-digit hours.
+    std::size_t widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day <= 28; ++day) {
+            for (int hour : {10, 22}) {
+                const TDateTime moment = EncodeDate(2000, month, day) + EncodeTime(hour, 58, 59);
+                widest = std::max(widest, CountTextUnits(FormatDateTime(pattern, moment)).Count);
+            }
+        }
+    }
+    TWidth& entry = cache[next];
+    next = (next + 1) % cache.size();
+    entry = {std::string(pattern), FormatConventions, SystemGeneration + 1, static_cast<int>(widest)};
+    return entry.Width;
+}
+
+int ShortDateWidth()
+{
+    return WidestDateTimeWidth(FormatConventions.ShortDateFormat);
+}
+
+int LongTimeWidth()
+{
+    return WidestDateTimeWidth(FormatConventions.LongTimeFormat);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TFormatConventions {
     char DecimalSeparator = '.';
@@ -28,6 +29,21 @@ struct TFormatConventions {
 // program's own defaults); InitSystemFormats and the overrides replace them.
 extern TFormatConventions FormatConventions;
 
+// One era of a locale's calendar (the Thai Buddhist era, the Japanese
+// imperial eras): the dates it spans and how its years are counted.
+struct TEra {
+    // Days as year * 10000 + month * 100 + day, with years counted
+    // astronomically (1 BC is 0); the ends are inclusive and in order.
+    long long First = 0;
+    long long Last = 0;
+    int StartYear = 0;   // astronomical year of the era's first date
+    int Offset = 1;      // the era year of StartYear
+    int Direction = 1;   // -1: years count down from StartYear
+    std::string Name;
+
+    bool operator==(const TEra&) const = default;
+};
+
 // The system's formatting conventions as recorded at start.
 struct TSystemFormats {
     TFormatConventions Conventions;
@@ -38,7 +54,8 @@ struct TSystemFormats {
     std::array<std::string, 12> LongMonthNames;
     std::array<std::string, 7> ShortDayNames; // Sunday first
     std::array<std::string, 7> LongDayNames;  // Sunday first
-    std::string EraName;
+    std::string EraName;     // era name of a calendar without eras of its own
+    std::vector<TEra> Eras;  // the locale's eras, the first that spans a date counts
 
     bool operator==(const TSystemFormats&) const = default;
 };
@@ -89,9 +106,21 @@ std::string FormatGeneral(double value);
 
 // Writes a value by a date/time pattern (d dd ddd dddd ddddd dddddd, m mm mmm
 // mmmm, y yy yyyy, h hh, n nn, s ss, t tt, c, am/pm a/p ampm, e ee g gg,
-// "/", ":", quoted text; letters in any case; m after h is the minute). An
+// "/", ":", quoted text; letters in any case; m or mm after h is the minute).
+// The hour is on the 12-hour clock when the pattern holds a marker (am/pm,
+// a/p, ampm), before or after it. e and g are the era year and name of the
+// system's era that spans the date; without one, the year and EraName. An
 // empty pattern writes nothing.
 std::string FormatDateTime(std::string_view pattern, TDateTime value);
 // The date by ShortDateFormat; the time by LongTimeFormat.
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);
+
+// The widest text, in characters (code points of UTF-8, else bytes), that a
+// pattern writes for any day of the year and either half of the day: the
+// width a column of such values needs. Remembered for the last patterns and
+// conventions asked about.
+int WidestDateTimeWidth(std::string_view pattern);
+// The same for DateToStr and TimeToStr under the conventions in force.
+int ShortDateWidth();
+int LongTimeWidth();

@@ -2,8 +2,12 @@
 
 #include "text/Formatting.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <vector>
 
@@ -19,16 +23,25 @@ bool IsAsciiPunctuationOrBlank(char c)
     return c == ' ' || (c > ' ' && c < 127 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9'));
 }
 
-// One piece of a strftime pattern: a conversion (%d, %-m, ...) or a literal byte.
+// One piece of a strftime pattern: a conversion (%d, %-m, %Ey, ...) or a
+// literal byte.
 struct TStrftimeToken {
     bool Conversion = false;
     char Spec = 0;       // the conversion letter
     bool NoPad = false;  // "-" or "_" flag, or a conversion that is never padded
     char Literal = 0;
+    bool Era = false;    // the E modifier, in a locale that has eras
+};
+
+// What the composite conversions of a locale expand to.
+struct TComposites {
+    std::string_view AmPm = "%I:%M:%S %p"; // %r
+    std::string_view EraYear;              // %EY; empty: %Y
+    bool HasEras = false;                  // %EC, %Ey, %EY take the era
 };
 
 // Splits a strftime pattern, expanding the composite conversions.
-void Tokenize(std::string_view pattern, std::string_view ampmPattern, int depth,
+void Tokenize(std::string_view pattern, const TComposites& composites, int depth,
               std::vector<TStrftimeToken>& tokens)
 {
     std::size_t i = 0;
@@ -44,36 +57,47 @@ void Tokenize(std::string_view pattern, std::string_view ampmPattern, int depth,
             noPad = noPad || pattern[i] == '-' || pattern[i] == '_';
             ++i;
         }
+        bool era = false;
         while (i < pattern.size() && ((pattern[i] >= '0' && pattern[i] <= '9') || pattern[i] == 'E' ||
-                                      pattern[i] == 'O'))
+                                      pattern[i] == 'O')) {
+            era = era || pattern[i] == 'E';
             ++i;
+        }
         if (i >= pattern.size())
             break;
         const char spec = pattern[i++];
+        era = era && composites.HasEras && (spec == 'C' || spec == 'y' || spec == 'Y');
         std::string_view composite;
         switch (spec) {
         case 'D': composite = "%m/%d/%y"; break;
         case 'T': composite = "%H:%M:%S"; break;
         case 'R': composite = "%H:%M"; break;
         case 'F': composite = "%Y-%m-%d"; break;
-        case 'r': composite = ampmPattern; break;
+        case 'r': composite = composites.AmPm; break;
+        case 'Y': composite = era ? composites.EraYear : std::string_view(); break;
         case '%': tokens.push_back({false, 0, false, '%'}); continue;
         case 'n': tokens.push_back({false, 0, false, '\n'}); continue;
         case 't': tokens.push_back({false, 0, false, '\t'}); continue;
         default: break;
         }
         if (!composite.empty()) {
-            if (depth < 2)
-                Tokenize(composite, "%I:%M:%S %p", depth + 1, tokens);
+            if (depth < 2) {
+                TComposites inner = composites;
+                inner.AmPm = "%I:%M:%S %p";
+                inner.EraYear = {};
+                Tokenize(composite, inner, depth + 1, tokens);
+            }
             continue;
         }
-        tokens.push_back({true, spec, noPad || spec == 'e' || spec == 'k' || spec == 'l', 0});
+        tokens.push_back({true, spec, noPad || spec == 'e' || spec == 'k' || spec == 'l', 0, era && spec != 'Y'});
     }
 }
 
 // The pattern letters of a conversion; empty for one without a counterpart.
 std::string_view PatternOf(const TStrftimeToken& token)
 {
+    if (token.Era)
+        return token.Spec == 'C' ? "gg" : "ee";
     switch (token.Spec) {
     case 'a': return "ddd";
     case 'A': return "dddd";
@@ -99,8 +123,34 @@ std::string_view PatternOf(const TStrftimeToken& token)
     }
 }
 
-std::string Translate(const std::vector<TStrftimeToken>& tokens, char dateSeparator, char timeSeparator)
+// The tokens without the conversions that have no pattern letters (%Z, %j,
+// ...), and without the blanks that such a conversion leaves at either end:
+// "%Z %I:%M:%S %p" is read as "%I:%M:%S %p".
+std::vector<TStrftimeToken> WithoutUnknown(const std::vector<TStrftimeToken>& tokens)
 {
+    std::vector<TStrftimeToken> kept;
+    bool dropped = false;
+    for (const TStrftimeToken& token : tokens) {
+        if (token.Conversion && PatternOf(token).empty())
+            dropped = true;
+        else
+            kept.push_back(token);
+    }
+    if (!dropped)
+        return kept;
+    const auto blank = [](const TStrftimeToken& t) { return !t.Conversion && t.Literal == ' '; };
+    while (!kept.empty() && blank(kept.back()))
+        kept.pop_back();
+    std::size_t first = 0;
+    while (first < kept.size() && blank(kept[first]))
+        ++first;
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first));
+    return kept;
+}
+
+std::string Translate(const std::vector<TStrftimeToken>& allTokens, char dateSeparator, char timeSeparator)
+{
+    const std::vector<TStrftimeToken> tokens = WithoutUnknown(allTokens);
     std::string out;
     std::string quoted; // literal characters waiting to be written in quotation marks
     const auto flush = [&] {
@@ -155,12 +205,53 @@ char SeparatorOf(const std::vector<TStrftimeToken>& tokens, char fallback)
     return fallback;
 }
 
-// The time pattern without its seconds and the separator before them.
+// The separator between the hour and the minutes: the one literal between
+// them when it is a blank or ASCII punctuation, else the fallback.
+char TimeSeparatorOf(const std::vector<TStrftimeToken>& tokens, char fallback)
+{
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const char spec = tokens[i].Spec;
+        if (!tokens[i].Conversion || (spec != 'H' && spec != 'I' && spec != 'k' && spec != 'l'))
+            continue;
+        const TStrftimeToken& between = tokens[i + 1];
+        const TStrftimeToken& minutes = tokens[i + 2];
+        if (!between.Conversion && minutes.Conversion && minutes.Spec == 'M')
+            return IsAsciiPunctuationOrBlank(between.Literal) ? between.Literal : fallback;
+        return fallback;
+    }
+    return fallback;
+}
+
+// True for a literal that is part of a word (a letter, a byte of a multi-byte
+// character): the unit marker that some locales write after a number.
+bool IsMarkerByte(const TStrftimeToken& token)
+{
+    return !token.Conversion && !IsAsciiPunctuationOrBlank(token.Literal) &&
+           !(token.Literal >= '0' && token.Literal <= '9');
+}
+
+// The time pattern without its seconds: with the separator before them, or,
+// where a marker follows the seconds ("%H時%M分%S秒"), with that marker (and
+// the blanks before the seconds when nothing follows).
 std::vector<TStrftimeToken> WithoutSeconds(std::vector<TStrftimeToken> tokens)
 {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!tokens[i].Conversion || tokens[i].Spec != 'S')
             continue;
+        std::size_t after = i + 1;
+        while (after < tokens.size() && !tokens[after].Conversion)
+            ++after;
+        const bool marked = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                        tokens.begin() + static_cast<std::ptrdiff_t>(after), IsMarkerByte);
+        if (marked) {
+            std::size_t first = i;
+            if (after == tokens.size())
+                while (first > 0 && !tokens[first - 1].Conversion && tokens[first - 1].Literal == ' ')
+                    --first;
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                         tokens.begin() + static_cast<std::ptrdiff_t>(after));
+            break;
+        }
         std::size_t first = i;
         while (first > 0 && !tokens[first - 1].Conversion)
             --first;
@@ -215,6 +306,64 @@ char SeparatorChar(const char* text, char fallback, char multiByte)
     return multiByte;
 }
 
+// Reads "[-]yyyy/mm/dd" as year * 10000 + month * 100 + day with the year
+// counted astronomically (-1 is year 0); "+*" and "-*" are the ends of time.
+bool ParseEraDate(std::string_view text, long long& day, int& year)
+{
+    if (text == "+*" || text == "-*") {
+        day = text[0] == '+' ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+        return true;
+    }
+    int parts[3] = {0, 0, 0};
+    const char* pos = text.data();
+    const char* const end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (pos == end || *pos != '/')
+                return false;
+            ++pos;
+        }
+        const auto [next, error] = std::from_chars(pos, end, parts[i]);
+        if (error != std::errc())
+            return false;
+        pos = next;
+    }
+    if (pos != end || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
+        return false;
+    year = parts[0] < 0 ? parts[0] + 1 : parts[0]; // no year 0 between 1 BC and AD 1
+    day = static_cast<long long>(year) * 10000 + parts[1] * 100 + parts[2];
+    return true;
+}
+
+// One era entry "direction:offset:start:end:name:format".
+bool ParseEra(std::string_view entry, TEra& era)
+{
+    std::string_view fields[5];
+    for (std::string_view& field : fields) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string_view::npos)
+            return false;
+        field = entry.substr(0, colon);
+        entry.remove_prefix(colon + 1);
+    }
+    if (fields[0] != "+" && fields[0] != "-")
+        return false;
+    era.Direction = fields[0] == "+" ? 1 : -1;
+    const auto [end, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), era.Offset);
+    if (error != std::errc() || end != fields[1].data() + fields[1].size())
+        return false;
+    long long start = 0;
+    long long stop = 0;
+    int stopYear = 0;
+    if (fields[2] == "+*" || fields[2] == "-*" || !ParseEraDate(fields[2], start, era.StartYear) ||
+        !ParseEraDate(fields[3], stop, stopYear))
+        return false;
+    era.First = std::min(start, stop);
+    era.Last = std::max(start, stop);
+    era.Name = std::string(fields[4]);
+    return true;
+}
+
 class TLocaleHandle {
 public:
     TLocaleHandle(int mask, const char* name) : locale_(newlocale(mask, name, static_cast<locale_t>(0))) {}
@@ -233,7 +382,64 @@ public:
         return text ? text : "";
     }
 
+    // The locale's eras, in the order the locale lists them (the first
+    // that spans a date counts).
+    std::vector<TEra> Eras() const
+    {
+        std::vector<TEra> eras;
+        for (std::string_view entry : EraEntries()) {
+            if (TEra era; ParseEra(entry, era))
+                eras.push_back(std::move(era));
+        }
+        return eras;
+    }
+    // The format of the first era's years (%EY), e.g. "%EC %Ey"; empty
+    // without eras.
+    std::string EraYearPattern() const
+    {
+        const std::vector<std::string_view> entries = EraEntries();
+        if (entries.empty())
+            return {};
+        const std::string_view entry = entries.front();
+        // direction:offset:start:end:name:format; the format may hold colons.
+        std::size_t pos = 0;
+        for (int field = 0; field < 5; ++field) {
+            pos = entry.find(':', pos);
+            if (pos == std::string_view::npos)
+                return {};
+            ++pos;
+        }
+        return std::string(entry.substr(pos));
+    }
+
 private:
+    // The era entries, which glibc keeps one after another, each ended by
+    // a zero byte, and counts apart; elsewhere ERA holds them separated by
+    // semicolons.
+    std::vector<std::string_view> EraEntries() const
+    {
+        std::vector<std::string_view> entries;
+        const char* text = nl_langinfo_l(ERA, locale_);
+        if (text == nullptr || text[0] == '\0')
+            return entries;
+#ifdef __GLIBC__
+        const auto count = reinterpret_cast<std::intptr_t>(nl_langinfo_l(_NL_TIME_ERA_NUM_ENTRIES, locale_));
+        for (std::intptr_t i = 0; i < count && i < 64; ++i) {
+            const std::string_view entry(text);
+            entries.push_back(entry);
+            text += entry.size() + 1;
+        }
+#else
+        std::string_view all(text);
+        while (!all.empty()) {
+            const std::size_t end = all.find(';');
+            entries.push_back(all.substr(0, end));
+            all = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+        }
+#endif
+        return entries;
+    }
+
     locale_t locale_;
 };
 
@@ -266,7 +472,9 @@ std::string LocalePatternToPattern(std::string_view strftimePattern, char dateSe
                                    std::string_view ampmPattern)
 {
     std::vector<TStrftimeToken> tokens;
-    Tokenize(strftimePattern, ampmPattern, 0, tokens);
+    TComposites composites;
+    composites.AmPm = ampmPattern;
+    Tokenize(strftimePattern, composites, 0, tokens);
     return Translate(tokens, dateSeparator, timeSeparator);
 }
 
@@ -288,10 +496,15 @@ TSystemFormats ReadLocaleFormats(const char* localeName)
     std::string ampmPattern = time.Info(T_FMT_AMPM);
     if (ampmPattern.empty())
         ampmPattern = "%I:%M:%S %p";
+    formats.Eras = time.Eras();
+    TComposites composites;
+    composites.AmPm = ampmPattern;
+    composites.HasEras = !formats.Eras.empty();
+    composites.EraYear = time.EraYearPattern();
     std::vector<TStrftimeToken> dateTokens;
     std::vector<TStrftimeToken> timeTokens;
-    Tokenize(time.Info(D_FMT), ampmPattern, 0, dateTokens);
-    Tokenize(time.Info(T_FMT), ampmPattern, 0, timeTokens);
+    Tokenize(time.Info(D_FMT), composites, 0, dateTokens);
+    Tokenize(time.Info(T_FMT), composites, 0, timeTokens);
 
     if (!dateTokens.empty()) {
         formats.DateSeparator = SeparatorOf(dateTokens, '/');
@@ -299,7 +512,7 @@ TSystemFormats ReadLocaleFormats(const char* localeName)
         formats.LongDateFormat = LongDateFor(dateTokens);
     }
     if (!timeTokens.empty()) {
-        formats.Conventions.TimeSeparator = SeparatorOf(timeTokens, ':');
+        formats.Conventions.TimeSeparator = TimeSeparatorOf(timeTokens, ':');
         formats.Conventions.LongTimeFormat = Translate(timeTokens, 0, formats.Conventions.TimeSeparator);
         formats.ShortTimeFormat = Translate(WithoutSeconds(timeTokens), 0, formats.Conventions.TimeSeparator);
     }

@@ -1,5 +1,7 @@
 #include "text/TextHelpers.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -58,43 +60,42 @@ std::string TrimValue(std::string_view text)
     return TrimLeftSpaces(TrimRightValue(text));
 }
 
-std::string AlignLeft(std::string_view text, int width, char pad)
+namespace {
+
+// The text fitted to width characters (code points of valid UTF-8, else
+// bytes): cut to its first width characters, or padded on the side that the
+// alignment L, R or C leaves open (C puts the odd pad character right).
+std::string Align(std::string_view text, int width, char pad, char align)
 {
     if (width <= 0)
         return {};
     const auto w = static_cast<std::size_t>(width);
-    if (w < text.size())
-        return std::string(text.substr(0, w));
-    std::string result(text);
-    result.append(w - text.size(), pad);
+    const TTextUnits units = CountTextUnits(text);
+    if (w < units.Count)
+        return std::string(text.substr(0, PrefixBytes(text, w, units.Utf8)));
+    const std::size_t fill = w - units.Count;
+    const std::size_t left = align == 'L' ? 0 : (align == 'R' ? fill : fill / 2);
+    std::string result(left, pad);
+    result.append(text);
+    result.append(fill - left, pad);
     return result;
+}
+
+} // namespace
+
+std::string AlignLeft(std::string_view text, int width, char pad)
+{
+    return Align(text, width, pad, 'L');
 }
 
 std::string AlignRight(std::string_view text, int width, char pad)
 {
-    if (width <= 0)
-        return {};
-    const auto w = static_cast<std::size_t>(width);
-    if (w < text.size())
-        return std::string(text.substr(0, w));
-    std::string result(w - text.size(), pad);
-    result.append(text);
-    return result;
+    return Align(text, width, pad, 'R');
 }
 
 std::string AlignCenter(std::string_view text, int width, char pad)
 {
-    if (width <= 0)
-        return {};
-    const auto w = static_cast<std::size_t>(width);
-    if (w < text.size())
-        return std::string(text.substr(0, w));
-    const std::size_t left = (w - text.size()) / 2;
-    const std::size_t right = w - text.size() - left;
-    std::string result(left, pad);
-    result.append(text);
-    result.append(right, pad);
-    return result;
+    return Align(text, width, pad, 'C');
 }
 
 int PosFrom(std::string_view text, std::string_view search, int start)
@@ -200,8 +201,10 @@ bool HasExtension(std::string_view fileName, int& dotPos)
     if (dot == std::string_view::npos)
         return false;
     // A separator after the dot means the dot belongs to a folder name
-    // ("/my.dir/list"); both separators count so Windows names work too.
-    const std::string_view after = fileName.substr(dot + 1, 64);
+    // ("/my.dir/list"); both separators count so Windows names work too. Only
+    // the 64 characters after the dot are looked at.
+    std::string_view after = fileName.substr(dot + 1);
+    after = after.substr(0, PrefixBytes(after, 64, CountTextUnits(after).Utf8));
     if (std::any_of(after.begin(), after.end(), IsPathSeparator))
         return false;
     dotPos = static_cast<int>(dot + 1);

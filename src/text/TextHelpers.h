@@ -1,5 +1,7 @@
 // Text helpers shared by every layer. Texts are byte strings (no character-set
 // conversion); positions count from 1; case changes touch only a-z and A-Z.
+// Widths (alignment, the extension limit) count the code points of a valid
+// UTF-8 text and the bytes of any other.
 #pragma once
 
 #include <string>

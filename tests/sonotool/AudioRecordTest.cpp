@@ -140,6 +140,22 @@ TEST(ShortStringTest, AssignCutsAndZeroesTheRest)
     EXPECT_EQ(s.Size(), 3u);
 }
 
+TEST(ShortStringTest, Utf8IsCutBetweenCharacters)
+{
+    ShortString<4> s;
+    s = "日本";  // six bytes: the second character does not fit whole
+    EXPECT_EQ(s.Str(), "日");
+    EXPECT_EQ(s.Chars[3], '\0');
+    s = "ab🎵";
+    EXPECT_EQ(s.Str(), "ab");
+    s = "Caf\xE9\xE9";  // Latin-1: cut at the byte, as always
+    EXPECT_EQ(s.Str(), "Caf\xE9");
+    // A title taken from a long UTF-8 file name keeps whole characters.
+    ShortString<30> title;
+    title = std::string(29, 'x') + "é";
+    EXPECT_EQ(title.Str(), std::string(29, 'x'));
+}
+
 TEST(MPEGAudioTest, NewObjectHasZeroRecordAndDefaults)
 {
     TMPEGAudio audio;

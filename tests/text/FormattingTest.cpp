@@ -106,9 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"CarryIntoTheFraction", "%20.2f", 0.0096, ',', '.', Padded(20, "0.01")},
         NumberCase{"HalfOfTheLastDecimal", "%20.1f", 0.05, ',', '.', Padded(20, "0.1")},
         NumberCase{"FarBelowTheLastDecimal", "%20.2f", 1e-40, ',', '.', Padded(20, "0.00")},
-        NumberCase{"ThirtyDecimals", "%40.30f", 0.1, ',', '.', Padded(40, "0.100000000000000000000000000000")},
+        // Beyond 17 significant digits the digits are the value's exact
+        // decimal expansion, and a half there rounds away from zero.
+        NumberCase{"ThirtyDecimals", "%40.30f", 0.1, ',', '.', Padded(40, "0.100000000000000005551115123126")},
+        NumberCase{"ExactHalfBeyondSeventeenDigits", "%40.29f", 1 + std::ldexp(1.0, -30), ',', '.',
+                   Padded(40, "1.00000000093132257461547851563")},
+        NumberCase{"ExactIntegerDigits", "%30.1f", 123456789012345678901.0, ',', '.',
+                   Padded(30, "123456789012345683968.0")},
+        NumberCase{"ExactIntegerDigitsGrouped", "%30.0n", 123456789012345678901.0, ',', '.',
+                   "   123,456,789,012,345,683,968"},
         NumberCase{"LargestDoubleWithDecimals", "%5.1f", 1.7976931348623157e308, ',', '.',
-                   "17976931348623157" + std::string(292, '0') + ".0"},
+                   "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817"
+                   "15404589535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685"
+                   "08455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124"
+                   "858368.0"},
         // Whole numbers: halves and their neighbours, and the largest values
         // whose halves are still doubles.
         NumberCase{"WholeHalfUp", "%20.0n", 0.5, ',', '.', Padded(20, "1")},
@@ -206,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"MinutesAfterHour", "hh:mm", Example, "14:07"},
         PatternCase{"MinutesAfterHourAcrossQuote", "h'h'm", Example, "14h7"},
         PatternCase{"MonthAfterOtherLetter", "hh dd mm", Example, "14 05 03"},
+        // Only m and mm after an h are minutes; mmm and mmmm stay month names.
+        PatternCase{"MonthNameAfterHour", "hh mmm", Example, "14 Mar"},
+        PatternCase{"LongMonthNameAfterHour", "h mmmm", Example, "14 March"},
         PatternCase{"AmPmLong", "hh:nn ampm", Example, "02:07 nachm."},
         PatternCase{"AmPmLongMorning", "hh:nn ampm", EncodeTime(9, 5, 0), "09:05 vorm."},
         PatternCase{"AmPmLettersLower", "hh:nn am/pm", Example, "02:07 pm"},
@@ -218,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"NoonIsTwelvePm", "h am/pm", EncodeTime(12, 0, 0), "12 pm"},
         PatternCase{"TwentyFourHourWithoutMarker", "h", EncodeTime(0, 30, 0), "0"},
         PatternCase{"QuotedMarkerKeeps24Hours", "hh 'ampm'", Example, "14 ampm"},
-        PatternCase{"MarkerBeforeHourKeeps24Hours", "ampm hh", Example, "nachm. 14"},
+        // A marker before the hour counts too (zh_HK writes it first).
+        PatternCase{"MarkerBeforeHour", "ampm hh'時'nn", Example, "nachm. 02時07"},
+        PatternCase{"MarkerBeforeHourMorning", "ampm h", EncodeTime(0, 5, 0), "vorm. 12"},
         PatternCase{"LoneA", "a", Example, "a"},
         PatternCase{"DateSeparator", "yyyy/mm/dd", Example, "1999-03-05"},
         PatternCase{"TimeSeparator", "hh:nn", Example, "14:07"},

@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A separator of the other kind stays a literal, not a date separator.
         LocalePatternCase{"ForeignSeparatorQuoted", "%H/%M", 0, ':', "hh\"/\"nn"},
         LocalePatternCase{"QuotationMark", "%H\"%M", 0, ':', "hh'\"'nn"},
-        LocalePatternCase{"UnknownConversionsDropped", "%H:%M %Z%j", 0, ':', "hh:nn "},
+        // Blanks that a dropped conversion leaves at an end go with it.
+        LocalePatternCase{"UnknownConversionsDropped", "%H:%M %Z%j", 0, ':', "hh:nn"},
+        LocalePatternCase{"UnknownConversionFirst", "%Z %I:%M:%S %p", 0, ':', "hh:nn:ss ampm"},
+        LocalePatternCase{"BlanksKeptBetween", "%p %I\xE6\x99\x82%M %Z", 0, ':', "ampm hh\xE6\x99\x82nn"},
+        // Without eras of the locale, %Ey is the year and %EC has no letters.
+        LocalePatternCase{"EraWithoutEras", "%EC %Ey", 0, 0, "yy"},
         LocalePatternCase{"Percent", "%%%d", 0, 0, "%dd"},
         LocalePatternCase{"TrailingPercent", "%d%", 0, 0, "dd%"}),
     RowName{});

@@ -85,7 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // Too narrow: the left part is kept by all three.
                     AlignCase{"Narrower", "Abba", 2, '.', "Ab", "Ab", "Ab"},
                     AlignCase{"ZeroWidth", "Abba", 0, '.', "", "", ""},
-                    AlignCase{"EmptyText", "", 3, '0', "000", "000", "000"}),
+                    AlignCase{"EmptyText", "", 3, '0', "000", "000", "000"},
+                    // UTF-8 texts count code points and are never cut inside one.
+                    AlignCase{"Utf8Wider", "Café", 6, '.', "Café..", "..Café", ".Café."},
+                    AlignCase{"Utf8Narrower", "日本語", 2, '.', "日本", "日本", "日本"},
+                    AlignCase{"Utf8Exact", "Ёж", 2, '.', "Ёж", "Ёж", "Ёж"},
+                    // Latin-1 bytes (not UTF-8) count one each, as before.
+                    AlignCase{"Latin1", "Caf\xE9", 6, '.', "Caf\xE9..", "..Caf\xE9", ".Caf\xE9."},
+                    AlignCase{"Latin1Narrower", "\xE9t\xE9", 2, '.', "\xE9t", "\xE9t", "\xE9t"}),
     RowName{});
 
 // ---- searching and fields --------------------------------------------------
@@ -263,6 +270,14 @@ TEST(ChooseTextTest, ByFlag)
 
 // ---- file names ------------------------------------------------------------
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 struct ExtensionCase {
     const char* name;
     std::string fileName;
@@ -297,7 +312,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // A separator more than 64 characters after the dot is not seen.
                     ExtensionCase{"SeparatorFarAway", "a." + std::string(64, 'x') + "/b", true, 2, "a.m3u"},
                     ExtensionCase{"SeparatorAt64", "a." + std::string(63, 'x') + "/b", false, 0,
-                                  "a." + std::string(63, 'x') + "/b.m3u"}),
+                                  "a." + std::string(63, 'x') + "/b.m3u"},
+                    // 64 characters, 128 bytes: the limit counts characters.
+                    ExtensionCase{"Utf8SeparatorFarAway", "a." + Repeat("é", 64) + "/b", true, 2, "a.m3u"},
+                    ExtensionCase{"Utf8SeparatorAt64", "a." + Repeat("é", 63) + "/b", false, 0,
+                                  "a." + Repeat("é", 63) + "/b.m3u"}),
     RowName{});
 
 struct HmsCase {

@@ -1,6 +1,7 @@
 #include "app/core/HelpText.h"
 
 #include "sonotool/macros/MacroDefinitions.h"
+#include "text/TextHelpers.h"
 
 #include <map>
 #include <vector>
@@ -110,7 +111,9 @@ separated by commas:</p>
 <tr><td>alignment</td><td><code>L</code> left, <code>R</code> right,
 <code>C</code> centred, <code>T</code> trimmed (no padding). Without an
 alignment the item's default alignment and length apply.</td></tr>
-<tr><td>length</td><td>the width: shorter values are padded, longer ones cut;
+<tr><td>length</td><td>the width in characters (a UTF-8 value counts its
+characters, not its bytes, and is never cut inside one): shorter values are
+padded, longer ones cut;
 <code>0</code> means the item's default width; none means no padding.</td></tr>
 <tr><td>pad</td><td>the padding character (a blank when empty).</td></tr>
 <tr><td>capitalisation</td><td><code>N</code> as it is, <code>U</code> upper
@@ -170,6 +173,42 @@ const char* AlignText(char align)
     default: return "";
     }
 }
+// The name a style writes for a definition: its long name, else its short one.
+const std::string& NameOf(const TMacro& m)
+{
+    return m.LongName.empty() ? m.ShortName : m.LongName;
+}
+
+// For a definition whose names a later one (a user macro) has taken over,
+// the HTML that says so in place of its description; empty for one that
+// keeps its names. The percent sign (no names) is recognised before any
+// definition and is never taken over.
+std::string ReplacedText(const TMacroDefinitions& definitions, int index)
+{
+    const TMacro& m = definitions.Item(index);
+    std::string taken;  // "%T% now stands for %MyTitle%", one per name taken over
+    bool reached = false;
+    for (const std::string* name : {&m.LongName, &m.ShortName}) {
+        if (name->empty() || (name == &m.ShortName && SameText(m.ShortName, m.LongName)))
+            continue;
+        const int found = definitions.FindMacro(*name);
+        if (found == index) {
+            reached = true;
+            continue;
+        }
+        if (found < 0)
+            continue;
+        taken += taken.empty() ? "" : ", ";
+        taken += "<code>%" + HtmlEscape(*name) + "%</code> now stands for <code>%" +
+                 HtmlEscape(NameOf(definitions.Item(found))) + "%</code>";
+    }
+    if (taken.empty())
+        return {};
+    if (reached)
+        return HtmlEscape(m.Description) + " (" + taken + ")";
+    return "Replaced: " + taken + " (was: " + HtmlEscape(m.Description) + ")";
+}
+
 } // namespace
 
 std::string BuildHelpHtml(const TMacroDefinitions& definitions)
@@ -181,13 +220,10 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
     html += "<p>The items Tracklore knows, by category, with their default width and alignment.</p>\n";
 
     // Categories in the order of their first item; items in registry order.
-    // A later definition of a name hides an earlier one, as in a style.
     std::vector<std::string> order;
     std::map<std::string, std::vector<int>> byCategory;
     for (int i = 0; i < definitions.Count(); ++i) {
         const TMacro& m = definitions.Item(i);
-        if (definitions.FindMacro(m.LongName.empty() ? m.ShortName : m.LongName) != i)
-            continue;
         if (!byCategory.count(m.Category))
             order.push_back(m.Category);
         byCategory[m.Category].push_back(i);
@@ -198,10 +234,13 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
                 "<tr><th>item</th><th>short</th><th>width</th><th>align</th><th>description</th></tr>\n";
         for (int i : byCategory[category]) {
             const TMacro& m = definitions.Item(i);
+            const std::string description = ReplacedText(definitions, i);
             // nowrap: an item name is typed as one word and must read as one.
-            html += "<tr><td nowrap><code>%" + HtmlEscape(m.LongName) + "%</code></td><td nowrap><code>%" +
+            // An item without a long name is written by its short one.
+            html += "<tr><td nowrap><code>%" + HtmlEscape(NameOf(m)) + "%</code></td><td nowrap><code>%" +
                     HtmlEscape(m.ShortName) + "%</code></td><td>" + std::to_string(m.Length) + "</td><td>" +
-                    AlignText(m.Align) + "</td><td>" + HtmlEscape(m.Description) + "</td></tr>\n";
+                    AlignText(m.Align) + "</td><td>" +
+                    (description.empty() ? HtmlEscape(m.Description) : description) + "</td></tr>\n";
         }
         html += "</table>\n";
     }

@@ -2,6 +2,8 @@
 // catalogues: one length byte followed by N bytes. A longer value is cut to N.
 #pragma once
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -22,10 +24,11 @@ struct ShortString {
     ShortString() = default;
     ShortString(std::string_view text) { Assign(text); }
 
-    // Stores the first N bytes of text and zeroes the bytes behind it.
+    // Stores the first N bytes of text and zeroes the bytes behind it; a
+    // UTF-8 text is cut before a character that would not fit whole.
     void Assign(std::string_view text)
     {
-        const std::size_t n = std::min(text.size(), N);
+        const std::size_t n = CutBytes(text, N);
         std::copy_n(text.data(), n, Chars.data());
         std::fill(Chars.begin() + static_cast<std::ptrdiff_t>(n), Chars.end(), '\0');
         Length = static_cast<std::uint8_t>(n);

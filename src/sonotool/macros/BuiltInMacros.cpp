@@ -6,6 +6,7 @@
 #include "sonotool/macros/ItemOptions.h"
 #include "sonotool/macros/ListMacros.h"
 #include "text/Formatting.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <string>
@@ -53,7 +54,7 @@ namespace {
 const char* const FileCategory = "Mpeg audio file";
 
 // The record's default artist and title are texts of capacity 30.
-std::string_view Cut30(const std::string& text) { return std::string_view(text).substr(0, 30); }
+std::string_view Cut30(const std::string& text) { return std::string_view(text).substr(0, CutBytes(text, 30)); }
 
 std::string_view GuessedArtistView(const TMPEGAudio& a)
 {
@@ -93,6 +94,7 @@ struct TBuiltIn {
     const char* description;
     TFileEvaluator evaluate;
     TMacroView view = nullptr;  // for a text of the record: evaluate is then left empty
+    TMacroWidth width = nullptr;
 };
 
 // clang-format off
@@ -112,11 +114,11 @@ const TBuiltIn FileItems[] = {
     {"GT", "GuessedTitle", 30, 'L', "Title guessed from TAG or from file name",
      nullptr, [](const TMPEGAudio& a) { return GuessedTitleView(a); }},
     {"FD", "FileDate", 10, 'L', "Date of last file change",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(DateToStr(FileDateTime(a))); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(DateToStr(FileDateTime(a))); }, nullptr, ShortDateWidth},
     {"FDTFS", "FileDateTimeForSort", 14, 'L', "File Date time formated for sorting (yyyymmddhhmmss).",
      [](const TMPEGAudio& a, std::string& v) { v.assign(FormatDateTime("yyyymmddhhnnss", FileDateTime(a))); }},
     {"FT", "FileTime", 11, 'L', "Time of last file change",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(TimeToStr(FileDateTime(a))); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(TimeToStr(FileDateTime(a))); }, nullptr, LongTimeWidth},
     {"A", "Artist", 30, 'L', "Artist",
      nullptr, [](const TMPEGAudio& a) { return ArtistView(a); }},
     {"EA", "ExtractedArtist", 30, 'L', "Artist extracted from file name",
@@ -203,7 +205,8 @@ void RegisterBuiltInMacros(TMacroDefinitions& definitions)
     for (const TBuiltIn& item : FileItems) {
         definitions.AddMacro({.ShortName = item.shortName, .LongName = item.longName, .Length = item.length,
                               .Align = item.align, .Description = item.description, .Category = FileCategory,
-                              .Kind = mkFile, .Evaluator = item.evaluate, .View = item.view});
+                              .Kind = mkFile, .Evaluator = item.evaluate, .View = item.view,
+                              .ValueWidth = item.width});
     }
 
     definitions.AddMacro({.ShortName = "PV", .LongName = "ProgramVersion",
@@ -213,10 +216,12 @@ void RegisterBuiltInMacros(TMacroDefinitions& definitions)
     // The clock is read anew for every item.
     definitions.AddMacro({.ShortName = "CD", .LongName = "CurrentDate", .Length = 10, .Align = 'R',
                           .Description = "Current system date", .Category = "System", .Kind = mkSystem,
-                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(DateToStr(Now())); }});
+                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(DateToStr(Now())); },
+                          .ValueWidth = ShortDateWidth});
     definitions.AddMacro({.ShortName = "CT", .LongName = "CurrentTime", .Length = 8, .Align = 'R',
                           .Description = "Current system time", .Category = "System", .Kind = mkSystem,
-                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(TimeToStr(Now())); }});
+                          .Evaluator = [](const TMPEGAudio&, std::string& v) { v.assign(TimeToStr(Now())); },
+                          .ValueWidth = LongTimeWidth});
 
     const auto special = [&](const char* shortName, const char* longName, int length, const char* description) {
         definitions.AddMacro({.ShortName = shortName, .LongName = longName, .Length = length,

@@ -2,6 +2,7 @@
 
 #include "sonotool/macros/MacroDefinitions.h"
 #include "text/TextHelpers.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,15 +53,18 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
         out.append(value);
         return;
     }
+    // Widths count characters: the code points of a UTF-8 value, the bytes
+    // of any other.
+    const TTextUnits units = CountTextUnits(value);
     const std::size_t w = static_cast<std::size_t>(width);
-    if (w <= value.size()) {
-        out.append(value.data(), w);
+    if (w <= units.Count) {
+        out.append(value.data(), PrefixBytes(value, w, units.Utf8));
         return;
     }
     // Padding stops at MaxItemWidth characters, so "%FN,L,2000000000%" cannot
     // ask for gigabytes.
-    const std::size_t padded = std::max(value.size(), std::min(w, static_cast<std::size_t>(MaxItemWidth)));
-    const std::size_t fill = padded - value.size();
+    const std::size_t padded = std::max(units.Count, std::min(w, static_cast<std::size_t>(MaxItemWidth)));
+    const std::size_t fill = padded - units.Count;
     std::size_t left = 0;
     if (align == 'R')
         left = fill;
@@ -69,7 +73,7 @@ void AppendFitted(std::string& out, std::string_view value, int width, char alig
     // One growth of out: the pad character over the whole width, the value
     // on top of it.
     const std::size_t at = out.size();
-    out.resize(at + padded, pad);
+    out.resize(at + fill + value.size(), pad);
     if (!value.empty())
         std::memcpy(out.data() + at + left, value.data(), value.size());
 }

@@ -107,7 +107,8 @@ void Capitalize(char* text, std::size_t length, char capitalization);
 // Appends value fitted to width by alignment L, R or C with the pad character
 // (a longer value is cut to its first width characters); T, any other letter
 // or a negative width appends the value unchanged. Padding never makes the
-// appended text longer than MaxItemWidth characters.
+// appended text longer than MaxItemWidth characters. Characters are the code
+// points of a valid UTF-8 value (never cut inside one), else bytes.
 void AppendFitted(std::string& out, std::string_view value, int width, char align, char pad);
 
 // value := n in decimal digits (a minus sign when negative, no grouping).

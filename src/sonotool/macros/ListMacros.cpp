@@ -5,6 +5,7 @@
 #include "sonotool/macros/ItemOptions.h"
 #include "text/Formatting.h"
 #include "text/TextHelpers.h"
+#include "text/Utf8.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -149,8 +150,10 @@ TListItemForm ListItemForm(std::string_view item)
     if (form.Item) {
         form.Shape = ReadItemShape(fields, form.Item->LengthInDocuments(), form.Item->Align, 'N', TrimSpacesView);
     } else {
-        // Any other name stands for itself, the same text in every run.
-        const TItemShape shape = ReadItemShape(fields, static_cast<int>(name.size()), 'L', 'N', TrimSpacesView);
+        // Any other name stands for itself, the same text in every run, as
+        // wide as it is written.
+        const int width = static_cast<int>(CountTextUnits(name).Count);
+        const TItemShape shape = ReadItemShape(fields, width, 'L', 'N', TrimSpacesView);
         AppendFitted(form.Text, TrimSpacesView(name), shape.Length, shape.Align, shape.Pad);
     }
     return form;

@@ -205,6 +205,10 @@ TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
         defaultLength = form.Source == TSource::Placeholder
             ? static_cast<int>(name.size() + PlaceholderNote.size())
             : macro.Length;
+        // A date or time written by conventions with longer values (a
+        // 12-hour time with its marker) is not cut by the default length.
+        if (macro.ValueWidth)
+            defaultLength = std::max(defaultLength, macro.ValueWidth());
         defaultAlign = macro.Align;
         defaultCaps = macro.Capitalization;
         defaultPad = macro.Pad;

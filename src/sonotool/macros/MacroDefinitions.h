@@ -35,6 +35,9 @@ using TMacroEvaluator = std::function<void(const TMPEGAudio& record, std::string
 // The value of an item that is a text the record holds (or a fixed text), as
 // a view without a copy. The expansion takes it in place of the Evaluator.
 using TMacroView = std::string_view (*)(const TMPEGAudio& record);
+// The widest value an item can have under the conventions in force (the date
+// and time items): its default length grows to that width.
+using TMacroWidth = int (*)();
 
 // One definition of the registry, given to AddMacro with named fields (each
 // member has an initialiser, so that any may be left out):
@@ -53,6 +56,7 @@ struct TMacro {
     TMacroEvaluator Evaluator{}; // mkFile, mkSystem; made from View when only that is given
     std::string Contents{};      // mkComposite
     TMacroView View = nullptr;   // mkFile, mkSystem
+    TMacroWidth ValueWidth = nullptr; // mkFile, mkSystem whose width follows the conventions
 };
 
 // Text that ends an expansion at an item without closing delimiter.
