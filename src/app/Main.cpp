@@ -28,6 +28,7 @@
 #include <QFileIconProvider>
 #include <QPixmap>
 #include <QFileInfo>
+#include <QHash>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -276,7 +277,17 @@ void TForm1::AppendInputRow(const QString& name)
     auto* item = new QListWidgetItem(name);
     QFileInfo info(name);
     if (info.exists()) {
-        item->setIcon(IconProvider().icon(info));
+        // The file type's icon, looked up once per extension: asking for
+        // each of thousands of files kept a new list blank for seconds.
+        static QHash<QString, QIcon> bySuffix;
+        const QString suffix = info.suffix().toLower();
+        auto cached = bySuffix.constFind(suffix);
+        if (suffix.isEmpty() || info.isDir())
+            item->setIcon(IconProvider().icon(info));
+        else if (cached != bySuffix.constEnd())
+            item->setIcon(*cached);
+        else
+            item->setIcon(*bySuffix.insert(suffix, IconProvider().icon(info)));
     } else {
         // A blank icon keeps a missing file's name in line with the others.
         static const QIcon blank = [] {
@@ -333,7 +344,11 @@ void TForm1::UpdateInputListExtent()
     QFontMetrics metrics(flbFileList_->font());
     for (int i = 0; i < flbFileList_->count(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(flbFileList_->item(i)->text()));
-    inputExtent_ = flbFileList_->count() == 0 ? 0 : widest + 10;
+    const int extent = flbFileList_->count() == 0 ? 0 : widest + 10;
+    if (extent != inputExtent_) {
+        inputExtent_ = extent;
+        flbFileList_->doItemsLayout();  // rows take the new width
+    }
 }
 
 void TForm1::flbFileListChange()

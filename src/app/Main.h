@@ -94,6 +94,8 @@ public:
     int TemplateSideWidth() const;
     void SetTemplateSideWidth(int width);
     void MoveSplitter(int x);
+    // The input side's minimum: its six buttons side by side, at least 322.
+    int MinInputSide() const;
     void AlignDivider();
 
 protected:
@@ -180,4 +182,5 @@ private:
     int lastFileType_ = 0;
     TInputListModel inputs_;
     int inputExtent_ = 0;
+    int templateSide_ = kMinTemplateSide;  // as last set or dragged
 };

@@ -19,17 +19,25 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Rows of the input list are 16 pixels high with the icon scaled to 15 x 15.
+// Every row is as wide as the widest entry, so the list scrolls horizontally
+// over that extent; rows have one size, which keeps long lists fast.
 class TRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TRowDelegate(const int& extent, QObject* parent) : QStyledItemDelegate(parent), extent_(extent) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(TForm1::kRowHeight);
+        size.setWidth(std::max(size.width(), extent_ + TForm1::kRowHeight + 8));
         return size;
     }
+
+private:
+    const int& extent_;  // the widest entry's text
 };
 
 // Buttons as wide as their text: the style's minimum width of 80 pixels would
@@ -118,6 +126,9 @@ void TForm1::BuildControls()
     edOutputFile_ = new QLineEdit;
     edOutputFile_->setObjectName("edOutputFile");
     edOutputFile_->setToolTip("You may change output file path and name if you want to");
+    // Files dropped here join the input list like a drop anywhere else on the
+    // window; the field would type their URLs into itself.
+    edOutputFile_->setAcceptDrops(false);
     lblOutput->setBuddy(edOutputFile_);
     outer->addWidget(lblOutput);
     outer->addWidget(edOutputFile_);
@@ -128,7 +139,7 @@ void TForm1::BuildControls()
     flbFileList_->setObjectName("flbFileList");
     flbFileList_->setToolTip("Select input files. Double click to reset output file path to current input file path.");
     flbFileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    flbFileList_->setItemDelegate(new TRowDelegate(flbFileList_));
+    flbFileList_->setItemDelegate(new TRowDelegate(inputExtent_, flbFileList_));
     flbFileList_->setIconSize(QSize(kRowHeight - 1, kRowHeight - 1));
     flbFileList_->setUniformItemSizes(true);
     flbFileList_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -144,7 +155,6 @@ void TForm1::BuildControls()
     cbTemplates_->installEventFilter(this);
     (new QVBoxLayout(gbTemplates_))->addWidget(cbTemplates_);
 
-    gbInput_->setMinimumWidth(kMinInputSide);
     gbTemplates_->setMinimumWidth(kMinTemplateSide);
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setObjectName("Splitter1");
@@ -156,6 +166,8 @@ void TForm1::BuildControls()
     splitter_->setStretchFactor(1, 0);
     outer->addWidget(splitter_, 1);
 
+    // Every control's Alt key is its own (a key shared by two controls only
+    // moves the focus between them); the help window lists them.
     // Button row under the lists: input-list buttons left of the divider,
     // template buttons right of it; the divider follows the splitter.
     auto* row = new QWidget;
@@ -167,9 +179,9 @@ void TForm1::BuildControls()
     left->setContentsMargins(0, 0, 0, 0);
     const QString addHint = "Add new file to input file list. Prefer using Drag&Drop from the file manager.";
     auto* btnILAdd = MakeButton("btnILAdd", "&Add File", addHint);
-    auto* btnAddDir = MakeButton("btnAddDir", "&Add Dir", addHint);
+    auto* btnAddDir = MakeButton("btnAddDir", "Add &Dir", addHint);
     auto* btnILRemove = MakeButton("btnILRemove", "Remo&ve", "Remove selected files.");
-    auto* btnILSelectAll = MakeButton("btnILSelectAll", "Se&lect All", "Select all files in list.");
+    auto* btnILSelectAll = MakeButton("btnILSelectAll", "Sele&ct All", "Select all files in list.");
     auto* btnILRemoveSelection = MakeButton("btnILRemoveSelection", "Re&move Sel", "Remove selection.");
     auto* btnILInvertSelection = MakeButton("btnILInvertSelection", "&Invert", "Invert selection.");
     for (QPushButton* b : {btnILAdd, btnAddDir, btnILRemove, btnILSelectAll, btnILRemoveSelection, btnILInvertSelection})
@@ -181,11 +193,14 @@ void TForm1::BuildControls()
     divider_->setFixedWidth(kSplitterWidth);
     auto* right = new QHBoxLayout;
     auto* btnTemplateNew = MakeButton("btnTemplateNew", "&New", "");
-    auto* btnTemplateCopy = MakeButton("btnTemplateCopy", "C&opy", "");
+    auto* btnTemplateCopy = MakeButton("btnTemplateCopy", "Cop&y", "");
     auto* btnTemplateEdit = MakeButton("btnTemplateEdit", "&Edit", "");
-    auto* btnTemplateDel = MakeButton("btnTemplateDel", "&Del", "");
+    auto* btnTemplateDel = MakeButton("btnTemplateDel", "De&l", "");
     for (QPushButton* b : {btnTemplateNew, btnTemplateCopy, btnTemplateEdit, btnTemplateDel})
         right->addWidget(b);
+    // The input side is never narrower than its buttons, so the divider
+    // stays under the splitter's handle.
+    gbInput_->setMinimumWidth(MinInputSide());
     rowLayout->addWidget(buttonRowLeft_);
     rowLayout->addWidget(divider_);
     rowLayout->addLayout(right, 1);
@@ -195,7 +210,7 @@ void TForm1::BuildControls()
     auto* btnHelp = MakeButton("btnHelp", "Help", "Activate help (F1)");
     auto* btnAbout = MakeButton("btnAbout", "A&bout", "Info about program and author");
     auto* btnSetup = MakeButton("btnSetup", "&Setup", "Application configuration");
-    auto* btnExport = MakeButton("btnExport", "&Export", "Export data");
+    auto* btnExport = MakeButton("btnExport", "Exp&ort", "Export data");
     btnConvert_ = new TDropButton("&Generate", dropRules_);
     btnConvert_->setObjectName("btnConvert");
     btnConvert_->setToolTip("Start list creation process");
@@ -238,7 +253,10 @@ void TForm1::BuildControls()
     connect(cbTemplates_, &QListWidget::itemSelectionChanged, this, &TForm1::TemplateWidgetSelectionChanged);
     connect(cbTemplates_, &QListWidget::currentRowChanged, this, [this](int focused) { templates_->SetFocusedRow(focused); });
     connect(cbTemplates_, &QListWidget::itemDoubleClicked, this, [this] { btnConvertClick(); });
-    connect(splitter_, &QSplitter::splitterMoved, this, [this] { AlignDivider(); });
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        templateSide_ = gbTemplates_->width();
+        AlignDivider();
+    });
 }
 
 void TForm1::BuildMenus()

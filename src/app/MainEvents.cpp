@@ -81,6 +81,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // Control hints show only while ShowHints is on, in every window.
     if (event->type() == QEvent::ToolTip && !settings_.ShowHints)
         return true;
+    // Every key released in either list names the output after the focused
+    // entries, so moving through the templates with the keyboard follows.
+    if ((watched == flbFileList_ || watched == cbTemplates_) && event->type() == QEvent::KeyRelease &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        OutputNaming(false);
     if ((watched == flbFileList_ || watched == cbTemplates_) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -96,8 +101,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 int TForm1::TemplateSideWidth() const { return gbTemplates_->width(); }
 
+int TForm1::MinInputSide() const
+{
+    const int buttons = buttonRowLeft_ ? buttonRowLeft_->layout()->minimumSize().width() : 0;
+    return std::max(kMinInputSide, buttons);
+}
+
 void TForm1::SetTemplateSideWidth(int width)
 {
+    templateSide_ = width;
     const int total = splitter_->width() - splitter_->handleWidth();
     splitter_->setSizes({std::max(0, total - width), width});
     AlignDivider();
@@ -108,12 +120,12 @@ void TForm1::MoveSplitter(int x)
     const int templateWidth = gbTemplates_->width();
     const int inputWidth = gbInput_->width();
     const int w = templateWidth - x;
-    if (w >= kMinTemplateSide && inputWidth + x >= kMinInputSide)
+    if (w >= kMinTemplateSide && inputWidth + x >= MinInputSide())
         SetTemplateSideWidth(w);
-    else if (inputWidth + x >= kMinInputSide)
+    else if (inputWidth + x >= MinInputSide())
         SetTemplateSideWidth(kMinTemplateSide);
     else
-        SetTemplateSideWidth(splitter_->width() - kSplitterWidth - kMinInputSide);
+        SetTemplateSideWidth(splitter_->width() - kSplitterWidth - MinInputSide());
 }
 
 void TForm1::AlignDivider()
@@ -128,8 +140,12 @@ void TForm1::AlignDivider()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (gbInput_->width() < kMinInputSide)
-        SetTemplateSideWidth(kMinTemplateSide);
+    // The splitter has already kept the input side at its minimum by taking
+    // width from the template side; judge by the template side as it was.
+    if (isVisible()) {
+        const int inputSide = splitter_->width() - splitter_->handleWidth() - templateSide_;
+        SetTemplateSideWidth(inputSide < MinInputSide() ? kMinTemplateSide : templateSide_);
+    }
     AlignDivider();
 }
 

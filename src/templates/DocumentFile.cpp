@@ -1,6 +1,7 @@
 #include "templates/DocumentFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -80,24 +81,29 @@ TDocumentWriter::TDocumentWriter(const std::string& path) : target_(path)
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
         const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (error)
+        if (error) {
+            error_ = error.value();
             return;
+        }
         target_ = resolved.string();
     }
     struct stat old {};
     existed_ = ::stat(target_.c_str(), &old) == 0;
-    if (existed_ && !S_ISREG(old.st_mode))
+    if (existed_ && !S_ISREG(old.st_mode)) {
+        error_ = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return;
+    }
     mode_ = old.st_mode & 07777;
     fd_ = CreateTemporaryBeside(target_, tempName_);
     ok_ = fd_ >= 0;
+    Note(ok_);
 }
 
 TDocumentWriter::~TDocumentWriter() { Discard(); }
 
 void TDocumentWriter::Flush()
 {
-    ok_ = ok_ && WriteAll(fd_, text_.data(), text_.size());
+    ok_ = ok_ && Note(WriteAll(fd_, text_.data(), text_.size()));
     written_ += static_cast<off_t>(text_.size());
     text_.clear();
     // Start writing the finished part to the disk while the rest is made, so
@@ -116,15 +122,27 @@ bool TDocumentWriter::Commit()
     Flush();
     if (ok_ && existed_)
         (void)::fchmod(fd_, mode_);  // best effort: the text matters more
-    ok_ = ::fsync(fd_) == 0 && ok_;
-    ok_ = ::close(fd_) == 0 && ok_;
+    ok_ = Note(::fsync(fd_) == 0) && ok_;
+    ok_ = Note(::close(fd_) == 0) && ok_;
     fd_ = -1;
     if (ok_)
-        ok_ = std::rename(tempName_.c_str(), target_.c_str()) == 0;
+        ok_ = Note(std::rename(tempName_.c_str(), target_.c_str()) == 0);
     if (!ok_)
         std::remove(tempName_.c_str());
     tempName_.clear();
     return ok_;
+}
+
+bool TDocumentWriter::Note(bool succeeded)
+{
+    if (!succeeded && error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+    return succeeded;
+}
+
+std::string TDocumentWriter::ErrorText() const
+{
+    return std::strerror(error_ != 0 ? error_ : EIO);
 }
 
 void TDocumentWriter::Discard()

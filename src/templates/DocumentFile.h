@@ -49,6 +49,9 @@ public:
     // Writes the rest, puts the document in place; true when every byte of it
     // reached the file.
     bool Commit();
+    // Why the document could not be written, in the system's words (for
+    // example "No such file or directory", "Permission denied").
+    std::string ErrorText() const;
 
 private:
     static constexpr std::size_t BlockSize = 1 << 16;
@@ -56,6 +59,8 @@ private:
     static constexpr std::size_t WriteBackSize = 1 << 19;
     void Flush();
     void Discard();
+    // Keeps the system's reason of the first failure.
+    bool Note(bool succeeded);
 
     std::string target_;
     std::string tempName_;
@@ -66,6 +71,7 @@ private:
     bool existed_ = false;
     unsigned mode_ = 0;
     bool ok_ = false;
+    int error_ = 0;
 };
 
 // Writes every line followed by CR LF, replacing the file as TDocumentWriter

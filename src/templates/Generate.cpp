@@ -50,6 +50,7 @@ private:
     void AppendFile(const std::string& path, const char* kind);
     std::string WrapperPath(const std::string& file);
     void WriteDocument();
+    void ReportNotStarted(const std::string& what);
     void RunProgram(const TemplateRecord& tmplt);
 
     TGenerateHost& host_;
@@ -70,6 +71,7 @@ private:
     TCompiledStyle body_;
     TCompiledStyle groupFooter_;
     bool abort_ = false;
+    bool writeFailed_ = false;
 };
 
 void TGenerationRun::Run()
@@ -93,7 +95,8 @@ void TGenerationRun::Run()
     context_.CurrentFile = nullptr;
     list_.Clear();
     result_.Aborted = abort_;
-    if (abort_)
+    // A document that could not be written was reported with its reason.
+    if (abort_ && !writeFailed_)
         ShowMessage(TMsgKind::Information, TMsgButtons::OK, "Loading data aborted.");
 }
 
@@ -194,8 +197,9 @@ void TGenerationRun::MakeDocument(int row)
     if (!abort_)
         WriteDocument();
     document_.reset();  // an abandoned document leaves the previous one
-    if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_)
-        host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc);
+    if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_ &&
+        !host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc))
+        ReportNotStarted("The text viewer \"" + host_.Options.TextViewer + "\" could not be started");
     if (tmplt.RunProgram && !abort_) {
         RunProgram(tmplt);
         window.SetMainWindowEnabled(true);
@@ -386,7 +390,8 @@ void TGenerationRun::WriteDocument()
         return;
     }
     ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
-                "Error writing to output file\r\n\"" + context_.OutputDoc + "\"");
+                "Error writing to output file\r\n\"" + context_.OutputDoc + "\"\r\n" + document_->ErrorText());
+    writeFailed_ = true;
     abort_ = true;
 }
 
@@ -395,10 +400,19 @@ void TGenerationRun::WriteDocument()
 void TGenerationRun::RunProgram(const TemplateRecord& tmplt)
 {
     const std::string parameters = ExpandRunText(tmplt.ProgramStyle, context_);
-    if (IsBlank(tmplt.ProgramFile))
-        host_.Processes.Open(parameters);
-    else
-        host_.Processes.Start(tmplt.ProgramFile, parameters);
+    if (IsBlank(tmplt.ProgramFile)) {
+        if (!host_.Processes.Open(parameters))
+            ReportNotStarted("No program could be started to open \"" + parameters + "\"");
+    } else if (!host_.Processes.Start(tmplt.ProgramFile, parameters)) {
+        ReportNotStarted("The program \"" + tmplt.ProgramFile + "\" of template \"" + tmplt.Name +
+                         "\" could not be started");
+    }
+}
+
+void TGenerationRun::ReportNotStarted(const std::string& what)
+{
+    const std::string reason = host_.Processes.LastError();
+    ShowMessage(TMsgKind::Warning, TMsgButtons::OK, what + (reason.empty() ? "." : ":\r\n" + reason));
 }
 
 int CountSelectedTemplates(const TMainWindowState& window)

@@ -54,7 +54,8 @@ public:
 };
 
 // Starts other programs, never through a shell: each argument reaches the
-// program as it stands. A failure to start gives false; nobody is told.
+// program as it stands. A failure to start gives false, and LastError says
+// why; the caller tells the user.
 class TProcessStarter {
 public:
     virtual ~TProcessStarter() = default;
@@ -65,6 +66,8 @@ public:
     virtual bool Start(const std::string& program, const std::string& argument) = 0;
     // Opens target with the desktop's default handler; does not wait.
     virtual bool Open(const std::string& target) = 0;
+    // Why the last start failed, in the system's words; empty when unknown.
+    virtual std::string LastError() const { return {}; }
 };
 
 // Starts programs with posix_spawnp; the default handler is "xdg-open".
@@ -75,9 +78,12 @@ public:
     bool RunAndWait(const std::string& program, const std::string& document) override;
     bool Start(const std::string& program, const std::string& argument) override;
     bool Open(const std::string& target) override;
+    std::string LastError() const override { return lastError_; }
 
 private:
     void ReapFinished();
+    bool Spawn(const std::string& program, const std::string& argument, pid_t& pid);
+    std::string lastError_;
     std::vector<pid_t> running_;
 };
 

@@ -3,6 +3,7 @@
 #include "sonotool/Messages.h"
 
 #include <cerrno>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -10,22 +11,22 @@
 
 extern char** environ;
 
-namespace {
-
 // Starts program, searched along PATH, with the argument as one word; no
 // shell is involved. An empty argument passes none: many programs would take
 // "" for a file name.
-bool Spawn(const std::string& program, const std::string& argument, pid_t& pid)
+bool TSpawnProcessStarter::Spawn(const std::string& program, const std::string& argument, pid_t& pid)
 {
-    if (program.empty())
+    if (program.empty()) {
+        lastError_ = "No program is named";
         return false;
+    }
     std::string file = program;
     std::string arg = argument;
     char* argv[] = {file.data(), arg.empty() ? nullptr : arg.data(), nullptr};
-    return ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv, environ) == 0;
+    const int error = ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv, environ);
+    lastError_ = error == 0 ? "" : std::strerror(error);
+    return error == 0;
 }
-
-} // namespace
 
 TSpawnProcessStarter::~TSpawnProcessStarter() { ReapFinished(); }
 

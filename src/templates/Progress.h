@@ -21,6 +21,8 @@ public:
     // system handle pending messages, and returns false once Cancel was pressed.
     virtual bool ReadProgress(const std::string& inputItem, const std::string& fileName,
                               int position, int maximum) = 0;
+    // The selected input entry being read: number (from 1) of count.
+    virtual void SetEntry(int /*number*/, int /*count*/) {}
     // False for a window that shows nothing and is never cancelled: reading
     // then makes no call for every record.
     virtual bool ShowsProgress() const { return true; }

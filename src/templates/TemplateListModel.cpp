@@ -160,6 +160,7 @@ void TTemplateListModel::CopyTemplate(const TTemplateEditor& editor)
     if (focused_ < 0 || !editor)
         return;
     auto copy = std::make_unique<TemplateRecord>(store_[focused_]);
+    copy->LinesAbove.clear();  // the comment explains the original
     if (editor(*copy, TTemplateEditMode::New)) {
         std::string name = copy->Name;
         store_.Add(std::move(copy));

@@ -42,6 +42,7 @@ bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, Templ
     r.FooterStyle = ini.ReadLongString(section, "FooterStyle", "");
     r.ProgramFile = ini.ReadString(section, "ProgramFile", "");
     r.ProgramStyle = ini.ReadLongString(section, "ProgramStyle", "");
+    r.LinesAbove = ini.LinesAbove(section);
     record = std::move(r);
     return true;
 }
@@ -104,16 +105,40 @@ void EraseTemplateSections(TBINIFile& ini)
     }
 }
 
+namespace {
+// True when section already reads back as record: it is left as the user
+// wrote it (the pieces of its long styles too).
+bool HoldsTemplate(const TBINIFile& ini, const std::string& section, const TemplateRecord& record)
+{
+    TemplateRecord stored;
+    if (!ReadTemplateSection(ini, section, stored))
+        return false;
+    stored.LinesAbove = record.LinesAbove;
+    return stored == record;
+}
+} // namespace
+
 void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
 {
-    EraseTemplateSections(ini);
+    int old = 0;
+    while (old < MaxTemplateSections && !ini.ReadString(TemplateSectionName(old), "Name", "").empty())
+        ++old;
+    // The lines above each section go with its template (the records carry
+    // them); a deleted template takes its own with it.
+    for (int n = 0; n < old; ++n)
+        ini.SetLinesAbove(TemplateSectionName(n), {});
     for (int i = 0; i < store.Count(); ++i) {
-        // Sections past the read limit were not erased above; a fresh section
-        // keeps keys of an earlier template from mixing with this one.
+        // Rewritten where the section stands; a section past the read limit
+        // loses the keys of an earlier template too.
         std::string section = TemplateSectionName(i);
-        ini.EraseSection(section);
-        WriteTemplateSection(ini, section, store[i]);
+        if (!HoldsTemplate(ini, section, store[i])) {
+            ini.ClearSection(section);
+            WriteTemplateSection(ini, section, store[i]);
+        }
+        ini.SetLinesAbove(section, store[i].LinesAbove);
     }
+    for (int n = store.Count(); n < old; ++n)
+        ini.EraseSection(TemplateSectionName(n));
 }
 
 bool UpdateIniFileOrWarn(TBINIFile& ini)

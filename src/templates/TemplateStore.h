@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One template; the initial values are those of a new template.
 struct TemplateRecord {
@@ -29,6 +30,10 @@ struct TemplateRecord {
     std::string FooterStyle;
     std::string ProgramFile;
     std::string ProgramStyle;
+    // The comment and blank lines that stood above the template's section in
+    // the settings file; they are written above its section again wherever
+    // the sort puts it.
+    std::vector<std::string> LinesAbove;
 
     bool operator==(const TemplateRecord&) const = default;
 };

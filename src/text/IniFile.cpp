@@ -295,11 +295,18 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
     line.raw = std::move(raw);
     line.key = OneLine(key);
     line.isKey = true;
-    // Before the blank lines that end the section, so they keep separating
-    // it from the next one.
+    // Right after the section's last key: the comment and blank lines that
+    // end a section stand above the next header and stay there. A section
+    // without keys takes it before its closing blank lines.
     auto at = s->lines.end();
-    while (at != s->lines.begin() && !std::prev(at)->isKey && TrimBlanks(std::prev(at)->raw).empty())
-        --at;
+    auto lastKey = std::find_if(s->lines.rbegin(), s->lines.rend(), [](const Line& l) { return l.isKey; });
+    if (lastKey != s->lines.rend())
+        at = lastKey.base();
+    else if (s->keyPlace != std::string::npos)
+        at = s->lines.begin() + static_cast<std::ptrdiff_t>(std::min(s->keyPlace, s->lines.size()));
+    else
+        while (at != s->lines.begin() && TrimBlanks(std::prev(at)->raw).empty())
+            --at;
     if (at == s->lines.end() && s->keyIndexValid)
         s->keyIndex.emplace(UpperCase(line.key), s->lines.size());
     else
@@ -337,9 +344,100 @@ void TBINIFile::WriteLongString(std::string_view section, std::string_view base,
     }
 }
 
+std::vector<TBINIFile::Line>* TBINIFile::BlockAbove(std::string_view section)
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    auto index = static_cast<std::size_t>(s - sections_.data());
+    return index == 0 ? &preamble_ : &sections_[index - 1].lines;
+}
+
+std::size_t TBINIFile::TrailingNonKeyStart(const std::vector<Line>& lines)
+{
+    std::size_t start = lines.size();
+    while (start > 0 && !lines[start - 1].isKey)
+        --start;
+    return start;
+}
+
+std::size_t TBINIFile::AboveStart(const std::vector<Line>& block) const
+{
+    std::size_t start = TrailingNonKeyStart(block);
+    // Above the first section only the paragraph touching its header counts:
+    // the file's own opening comment stays at the top.
+    if (&block == &preamble_)
+        for (std::size_t i = block.size(); i-- > start;)
+            if (TrimBlanks(block[i].raw).empty())
+                return i + 1;
+    return start;
+}
+
+std::vector<std::string> TBINIFile::LinesAbove(std::string_view section) const
+{
+    std::vector<std::string> result;
+    if (auto* block = const_cast<TBINIFile*>(this)->BlockAbove(section))
+        for (std::size_t i = AboveStart(*block); i < block->size(); ++i)
+            result.push_back((*block)[i].raw);
+    return result;
+}
+
+void TBINIFile::SetLinesAbove(std::string_view section, const std::vector<std::string>& lines)
+{
+    auto* block = BlockAbove(section);
+    if (!block)
+        return;
+    modified_ = true;
+    block->erase(block->begin() + static_cast<std::ptrdiff_t>(AboveStart(*block)), block->end());
+    for (const std::string& text : lines) {
+        Line line;
+        line.raw = OneLine(text);
+        block->push_back(std::move(line));
+    }
+}
+
+void TBINIFile::ClearSection(std::string_view section)
+{
+    Section* s = FindSection(section);
+    if (!s)
+        return;
+    modified_ = true;
+    // New keys go where the first one stood.
+    auto firstKey = std::find_if(s->lines.begin(), s->lines.end(), [](const Line& l) { return l.isKey; });
+    if (firstKey != s->lines.end())
+        s->keyPlace = static_cast<std::size_t>(firstKey - s->lines.begin());
+    std::erase_if(s->lines, [](const Line& l) { return l.isKey; });
+    s->keyIndexValid = false;
+    // Later blocks of the same name would bring their keys back.
+    std::size_t keep = static_cast<std::size_t>(s - sections_.data());
+    for (std::size_t i = sections_.size(); i-- > keep + 1;)
+        if (SameText(sections_[i].name, section)) {
+            MoveTrailingLinesUp(i);
+            sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
+            sectionIndexValid_ = false;
+        }
+}
+
+void TBINIFile::MoveTrailingLinesUp(std::size_t index)
+{
+    // The comment and blank lines that end a block stand above the next
+    // header: they go to the block before, so removing this block keeps them.
+    std::vector<Line>& lines = sections_[index].lines;
+    std::vector<Line>& above = index == 0 ? preamble_ : sections_[index - 1].lines;
+    std::size_t start = TrailingNonKeyStart(lines);
+    if (index + 1 == sections_.size() || start == lines.size())
+        return;
+    above.insert(above.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(start)),
+                 std::make_move_iterator(lines.end()));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+}
+
 void TBINIFile::EraseSection(std::string_view section)
 {
     modified_ = true;
+    for (std::size_t i = sections_.size(); i-- > 0;)
+        if (SameText(sections_[i].name, section))
+            MoveTrailingLinesUp(i);
     // Every block of that name goes: a merged or hand-edited file can hold a
     // section twice, and a second block must not bring erased keys back.
     std::vector<std::size_t> removed;

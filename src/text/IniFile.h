@@ -76,9 +76,20 @@ public:
     void WriteLongString(std::string_view section, std::string_view base, std::string_view text);
 
     // Removes the section's header and all its keys, in every block of
-    // that name (letter case ignored).
+    // that name (letter case ignored). The comment and blank lines that end
+    // a block stay, above the header that follows it.
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
+    // Removes every key of the section but keeps its header, comment and
+    // blank lines where they stand (later blocks of that name go).
+    void ClearSection(std::string_view section);
+
+    // The comment and blank lines directly above the section's header (the
+    // lines after the last key of the block before it); empty when the
+    // section is absent.
+    std::vector<std::string> LinesAbove(std::string_view section) const;
+    // Replaces those lines with lines.
+    void SetLinesAbove(std::string_view section, const std::vector<std::string>& lines);
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
@@ -111,6 +122,8 @@ private:
         std::string headerEnd;
         std::string name;    // the name between the brackets, trimmed
         std::vector<Line> lines;
+        // Where a cleared section takes its first new key.
+        std::size_t keyPlace = std::string::npos;
         mutable TNameIndex keyIndex;
         mutable bool keyIndexValid = false;
     };
@@ -121,6 +134,10 @@ private:
     Section* FindSection(std::string_view name);
     static const Line* FindKey(const Section& section, std::string_view key);
     static Line* FindKey(Section& section, std::string_view key);
+    std::vector<Line>* BlockAbove(std::string_view section);
+    static std::size_t TrailingNonKeyStart(const std::vector<Line>& lines);
+    std::size_t AboveStart(const std::vector<Line>& block) const;
+    void MoveTrailingLinesUp(std::size_t index);
 
     std::string fileName_;
     std::vector<Line> preamble_;  // lines before the first section

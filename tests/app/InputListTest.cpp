@@ -25,6 +25,10 @@ public:
     }
     bool Cancelled() const override { return cancelled; }
     bool ReadProgress(const std::string&, const std::string&, int, int) override { return !cancelled; }
+    void SetEntry(int number, int count) override
+    {
+        events.push_back("entry " + std::to_string(number) + " of " + std::to_string(count));
+    }
 
     std::vector<std::string> events;
     bool cancelled = true;
@@ -57,7 +61,8 @@ TEST_F(InputListTest, LoadsTheSelectedEntriesInListOrderWhileTheWindowIsShown)
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0).FileName(), a);
     EXPECT_EQ(list.Items(1).FileName(), a);
-    EXPECT_EQ(reading.events, (std::vector<std::string>{"clear", "show", "close"}));
+    // The window counts over the selected entries of the whole list.
+    EXPECT_EQ(reading.events, (std::vector<std::string>{"clear", "show", "entry 1 of 2", "entry 2 of 2", "close"}));
     EXPECT_TRUE(messages.Shown().empty());
 }
 

@@ -129,3 +129,34 @@ TEST_F(MainKeys, F1OpensTheHelp)
         shown = shown || (top != &w && top->isVisible() && top->objectName() == "frmHelp");
     EXPECT_TRUE(shown);
 }
+
+// Every button's Alt key is its own and presses it: no two controls and no
+// control and menu share a letter.
+TEST_F(MainKeys, EveryButtonHasItsOwnAltKeyThatPressesIt)
+{
+    QList<QChar> taken;
+    for (QAction* top : w.menuBar()->actions())
+        taken << Mnemonic(top->text());
+    for (auto* box : w.findChildren<QGroupBox*>())
+        if (!Mnemonic(box->title()).isNull())
+            taken << Mnemonic(box->title());
+    int pressed = 0;
+    for (auto* button : w.findChildren<QAbstractButton*>()) {
+        const QChar key = Mnemonic(button->text());
+        if (key.isNull())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(taken.contains(key)) << "Alt+" << key.toLatin1() << " is shared";
+        taken << key;
+        // The button's command would open dialogs: count the click instead.
+        QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+        button->setEnabled(true);
+        int clicks = 0;
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+        QTest::keyClick(&w, static_cast<Qt::Key>(key.toUpper().unicode()), Qt::AltModifier);
+        // A mnemonic animates the press: the click follows a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 1000)) << "Alt+" << key.toLatin1();
+        pressed += clicks;
+    }
+    EXPECT_EQ(pressed, 14);  // every button but Help (F1) and Exit (Alt+X)
+}

@@ -9,6 +9,8 @@
 
 #include <QFileDialog>
 #include <QMimeData>
+#include <QSplitter>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -489,6 +491,120 @@ TEST(MainWindow, SplitterKeepsBothSidesAboveTheirMinimum)
     w.SetTemplateSideWidth(250);
     w.MoveSplitter(-20);
     EXPECT_EQ(w.TemplateSideWidth(), 270);
+}
+
+// Shrinking the window judges the input side by the template side as it was:
+// too narrow an input side puts the template side back to 186.
+TEST(MainWindow, ResizeKeepsTheTemplateSideOrPutsItBackTo186)
+{
+    struct Case {
+        const char* name;
+        int from, templateSide, to, expected;
+    };
+    const Case cases[] = {
+        {"shrinking leaves the input side too narrow", 1200, 600, 900, 186},
+        {"shrinking leaves room for the input side", 1000, 300, 900, 300},
+        {"growing keeps the template side", 700, 200, 1000, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1 w;
+        w.resize(c.from, 400);
+        w.show();
+        QApplication::processEvents();
+        w.SetTemplateSideWidth(c.templateSide);
+        ASSERT_EQ(w.TemplateSideWidth(), c.templateSide);
+        w.resize(c.to, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(w.TemplateSideWidth(), c.expected);
+    }
+}
+
+// The divider between the button rows stands under the splitter's handle
+// wherever the handle is: the input side is never narrower than its buttons.
+TEST(MainWindow, ButtonDividerStaysUnderTheSplitterHandle)
+{
+    TForm1 w;
+    w.resize(900, 400);
+    w.show();
+    QApplication::processEvents();
+    auto* splitter = Control<QSplitter>(w, "Splitter1");
+    auto* divider = Control<QWidget>(w, "pnlDivider");
+    for (int templateSide : {186, 300, 450, 900}) {
+        SCOPED_TRACE(templateSide);
+        w.SetTemplateSideWidth(templateSide);
+        QApplication::processEvents();
+        const int handle = splitter->handle(1)->mapTo(&w, QPoint(0, 0)).x();
+        EXPECT_EQ(divider->mapTo(&w, QPoint(0, 0)).x(), handle);
+        EXPECT_GE(InputList(w)->parentWidget()->width(), w.MinInputSide());
+    }
+}
+
+// Rows are as wide as the widest name, so a long name that is not the last
+// can be scrolled to its end.
+TEST(MainWindow, LongNamesCanBeScrolledToTheirEnd)
+{
+    TForm1 w;
+    w.resize(700, 400);
+    w.show();
+    const QString longName = "/music/" + QString("very long folder name/").repeated(12) + "song.mp3";
+    w.AddInputEntry("/music/a.mp3");
+    w.AddInputEntry(longName);
+    w.AddInputEntry("/music/b.mp3");
+    w.UpdateInputListExtent();
+    QApplication::processEvents();
+    QListWidget* list = InputList(w);
+    QScrollBar* bar = list->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const int textWidth = list->fontMetrics().horizontalAdvance(longName);
+    const QRect row = list->visualItemRect(list->item(1));
+    EXPECT_GE(row.width(), textWidth);
+    EXPECT_LE(row.right(), list->viewport()->width() + 2) << "the end of the row is in view";
+}
+
+// Files dragged from a file manager with text beside their URLs land in the
+// input list, not as text in the output field.
+TEST(MainWindow, OutputFieldLeavesFileDropsToTheWindow)
+{
+    EXPECT_FALSE(OutputField(*std::make_unique<TForm1>())->acceptDrops());
+}
+
+// Moving through the templates with the keyboard names the output after the
+// focused template, as a click does.
+TEST(MainWindow, KeyboardMovesInTheTemplateListNameTheOutput)
+{
+    TForm1 w;
+    w.show();
+    for (const char* ext : {".aaa", ".bbb", ".ccc", ".ddd"}) {
+        auto record = std::make_unique<TemplateRecord>();
+        record->Name = std::string("T") + ext;
+        record->Extension = ext;
+        w.Templates().Store().Add(std::move(record));
+    }
+    w.Templates().RefreshTemplateList();
+    OutputField(w)->setText("/out/songs.aaa");
+    QListWidget* list = TemplateList(w);
+    list->setFocus();
+    list->setCurrentRow(0);
+    struct Move {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* expected;
+    };
+    const Move moves[] = {
+        {Qt::Key_Down, Qt::NoModifier, "/out/songs.bbb"},
+        {Qt::Key_Down, Qt::ControlModifier, "/out/songs.ccc"},
+        {Qt::Key_End, Qt::NoModifier, "/out/songs.ddd"},
+        {Qt::Key_Up, Qt::ControlModifier, "/out/songs.ccc"},
+        {Qt::Key_Home, Qt::NoModifier, "/out/songs.aaa"},
+        {Qt::Key_PageDown, Qt::NoModifier, "/out/songs.ddd"},
+    };
+    for (const Move& m : moves) {
+        QTest::keyClick(list, m.key, m.modifiers);
+        EXPECT_EQ(OutputField(w)->text().toStdString(), m.expected) << m.key;
+    }
 }
 
 TEST(MainWindow, DeletingEveryTemplateDisablesCopyEditDel)

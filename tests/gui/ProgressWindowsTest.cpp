@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -136,6 +137,10 @@ TEST(ReadProgress, CancelMakesTheNextCallbackStop)
     window.ClearCancel();
     EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", "/music/d.mp3", 4, 5));
     EXPECT_EQ(window.windowTitle(), "Tracklore Reading Tag Info");
+
+    window.SetEntry(734, 1997);
+    EXPECT_EQ(window.findChild<QLabel*>("lblEntry")->text(),
+              QString("File %1 of %2").arg(QLocale().toString(734), QLocale().toString(1997)));
 }
 
 // A long name neither widens the window nor loses its end: the label keeps

@@ -22,11 +22,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <filesystem>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,6 +140,61 @@ TEST(Startup, ScatteredSelectionsComeBackAsRuns)
         templates.push_back(TemplateList(again)->item(i)->isSelected());
     EXPECT_EQ(templates, std::vector<bool>({true, false, true, true}));
     EXPECT_EQ(TemplateList(again)->selectionModel()->selection().size(), 2);
+}
+
+// The shape of a settings file: its comment and blank lines as they stand,
+// its headers, and "section/key" for each key line (values may change).
+std::vector<std::string> Shape(const std::string& text)
+{
+    std::vector<std::string> shape;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.starts_with("[")) {
+            section = line;
+            shape.push_back(line);
+        } else if (auto eq = line.find('='); eq != std::string::npos && !line.starts_with(";")) {
+            shape.push_back(section + "/" + line.substr(0, eq));
+        } else {
+            shape.push_back(line);
+        }
+    }
+    return shape;
+}
+
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole)
+{
+    auto at = whole.begin();
+    for (const std::string& line : part) {
+        at = std::find(at, whole.end(), line);
+        if (at == whole.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The example settings file explains each template in a comment above its
+// section; a start and an exit keep every line and change only values (and
+// add the keys the program keeps).
+TEST(Startup, CommentsOfTheExampleSettingsSurviveAStartAndAnExit)
+{
+    TempDir dir;
+    const std::string original =
+        ReadWholeFile((fs::path(TRACKLORE_TEST_DATA) / ".." / ".." / "examples" / "Tracklor.ini").string());
+    const std::string ini = dir.Write("Tracklor.ini", original);
+    {
+        TForm1 w;
+        w.FormCreate(ini, dir.Path().string() + "/");
+        w.close();
+    }
+    const std::string after = ReadWholeFile(ini);
+    EXPECT_TRUE(IsSubsequence(Shape(original), Shape(after))) << after;
+    auto count = [](const std::string& text) { return std::count(text.begin(), text.end(), ';'); };
+    EXPECT_GE(count(after), count(original));
+    // The templates are left exactly as written.
+    auto templates = [](const std::string& text) { return text.substr(text.find("[Template0]")); };
+    EXPECT_EQ(templates(after).substr(0, templates(original).size()), templates(original));
 }
 
 TEST(Startup, MaximisedAtExitKeepsTheStoredGeometry)

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -96,23 +97,25 @@ class FakeProcesses : public TProcessStarter {
 public:
     std::vector<ProcessCall> calls;
     std::function<void()> whileWaiting;
+    bool fails = false;  // every start fails as a missing program does
     bool RunAndWait(const std::string& program, const std::string& document) override
     {
         calls.push_back({"wait", program, document});
-        if (whileWaiting)
+        if (whileWaiting && !fails)
             whileWaiting();
-        return true;
+        return !fails;
     }
     bool Start(const std::string& program, const std::string& argument) override
     {
         calls.push_back({"start", program, argument});
-        return true;
+        return !fails;
     }
     bool Open(const std::string& target) override
     {
         calls.push_back({"open", "", target});
-        return true;
+        return !fails;
     }
+    std::string LastError() const override { return fails ? "No such file or directory" : ""; }
 };
 
 // A prompt that runs an action before answering (a file put in place while
@@ -646,20 +649,73 @@ TEST_F(Generate, FailedReadingMakesNoDocument)
     EXPECT_TRUE(window.WindowEnabled);
 }
 
-TEST_F(Generate, UnwritableOutputAbortsAndKeepsTheOldDocument)
+// A document that cannot be written is named with the system's reason and
+// stops the run, without the message of a cancelled read.
+TEST_F(Generate, UnwritableOutputNamesTheReasonAndKeepsTheOldDocument)
 {
+    struct Case {
+        const char* name;
+        std::string outputFile;  // relative to the test folder
+        std::string reason;
+    };
+    std::filesystem::create_directories(dir.File("folder.one"));
+    std::filesystem::create_directories(dir.File("locked"));
+    std::filesystem::permissions(dir.File("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<Case> cases = {
+        {"missing folder", "nofolder/out.txt", "No such file or directory"},
+        {"a folder of the document's name", "folder.txt", "Is a directory"},
+    };
+    if (::geteuid() != 0)  // root writes into any folder
+        cases.push_back({"read-only folder", "locked/out.txt", "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.Templates.clear();
+        window.TemplateRow = -1;
+        templates.clear();
+        const std::size_t seen = messages.Shown().size();
+        records = {Record("A", "a")};
+        AddTemplate("one").Extension = ".one";
+        AddTemplate("two").Extension = ".two";
+        window.OutputFile = dir.File(c.outputFile);
+        const std::string document = dir.File(c.outputFile.substr(0, c.outputFile.size() - 4) + ".one");
+
+        const TGenerateResult result = Run();
+
+        EXPECT_TRUE(result.Aborted);
+        const std::vector<std::string> all = messages.Texts();
+        const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        EXPECT_THAT(texts, ElementsAre("Error writing to output file\r\n\"" + document + "\"\r\n" + c.reason));
+        ASSERT_GT(messages.Shown().size(), seen);
+        EXPECT_EQ(messages.Shown().at(seen).kind, TMsgKind::Warning);
+        EXPECT_EQ(messages.Shown().at(seen).buttons, TMsgButtons::OK);
+    }
+}
+
+TEST_F(Generate, ProgramsThatCannotStartAreNamedWithTheReason)
+{
+    processes.fails = true;
+    options.ShowOutputFile = true;
+    options.TextViewer = "no-viewer";
     records = {Record("A", "a")};
-    AddTemplate("one").Extension = ".one";
-    AddTemplate("two").Extension = ".two";
-    window.OutputFile = dir.File("nofolder/out.txt");
+    TemplateRecord& withProgram = AddTemplate("prog");
+    withProgram.Extension = ".one";
+    withProgram.RunProgram = true;
+    withProgram.ProgramFile = "no-browser";
+    withProgram.ProgramStyle = "%OD,T%";
+    TemplateRecord& opened = AddTemplate("open");
+    opened.Extension = ".two";
+    opened.RunProgram = true;
+    opened.ProgramStyle = "%OD,T%";
 
     const TGenerateResult result = Run();
 
-    EXPECT_TRUE(result.Aborted);
-    EXPECT_THAT(messages.Texts(), ElementsAre("Error writing to output file\r\n\"" + dir.File("nofolder/out.one") + "\"",
-                                              "Loading data aborted."));
-    EXPECT_EQ(messages.Shown().at(0).kind, TMsgKind::Warning);
-    EXPECT_EQ(messages.Shown().at(0).buttons, TMsgButtons::OK);
+    EXPECT_FALSE(result.Aborted);
+    EXPECT_THAT(messages.Texts(),
+                ElementsAre("The text viewer \"no-viewer\" could not be started:\r\nNo such file or directory",
+                            "The program \"no-browser\" of template \"prog\" could not be started:\r\n"
+                            "No such file or directory",
+                            "The text viewer \"no-viewer\" could not be started:\r\nNo such file or directory",
+                            "No program could be started to open \"out.two\":\r\nNo such file or directory"));
 }
 
 TEST_F(Generate, ExpandedLineBreaksStayInOneLine)

@@ -56,12 +56,18 @@ TEST(SpawnProcessStarter, ArgumentCount)
     }
 }
 
-TEST(SpawnProcessStarter, MissingProgramIsAQuietFailure)
+// The starter shows nothing itself; it says why, for the caller to report.
+TEST(SpawnProcessStarter, MissingProgramFailsWithTheReason)
 {
     TSpawnProcessStarter starter;
     EXPECT_FALSE(starter.RunAndWait("tracklore-no-such-viewer", "/tmp/x.txt"));
-    EXPECT_FALSE(starter.Start("tracklore-no-such-program", "x"));
+    EXPECT_EQ(starter.LastError(), "No such file or directory");
     EXPECT_FALSE(starter.Start("", "x"));
+    EXPECT_EQ(starter.LastError(), "No program is named");
+    EXPECT_FALSE(starter.Start("tracklore-no-such-program", "x"));
+    EXPECT_EQ(starter.LastError(), "No such file or directory");
+    EXPECT_TRUE(starter.Start("true", ""));
+    EXPECT_EQ(starter.LastError(), "");
 }
 
 } // namespace

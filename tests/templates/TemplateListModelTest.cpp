@@ -293,15 +293,14 @@ TEST(TemplateEdit, RenamedTemplateMovesAndStaysSelected)
     EXPECT_EQ(f.NamesInFile(), (std::vector<std::string>{"Mike", "Able"}));
 }
 
-TEST(TemplateEdit, ConfirmedEditWithoutChangesStillRewritesTheSections)
+// A section that already reads back as the template keeps the user's text.
+TEST(TemplateEdit, ConfirmedEditWithoutChangesLeavesTheSectionAsWritten)
 {
-    Fixture f("[Template0]\nname=Rock\nGroupData=1\n");
+    Fixture f("; rock\n[Template0]\nname=Rock\nGroupData=1\n");
     f.model.SetFocusedRow(0);
     FakeEditor editor{"Rock"};
     f.model.EditTemplate(editor.Function());
-    std::string text = ReadWholeFile(f.fileName);
-    EXPECT_NE(text.find("Name=Rock\n"), std::string::npos);
-    EXPECT_NE(text.find("GroupDataStyle1=\"%Artist% \"\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(f.fileName), "; rock\n[Template0]\nname=Rock\nGroupData=1\n");
 }
 
 TEST(TemplateEdit, CancelWritesNothing)

@@ -280,3 +280,98 @@ TEST(UpdateIniFileOrWarn, WarnsOnceWhenTheFileIsReadOnly)
 }
 
 } // namespace
+
+// ------------------------------------------ comments above template sections
+
+namespace {
+const char* const CommentedTemplates =
+    "; settings\n"
+    "\n"
+    "[Mine]\n"
+    "Key=1\n"
+    "\n"
+    "; Alpha writes HTML\n"
+    "[Template0]\n"
+    "Name=Alpha\n"
+    "BodyStyle1=\"%Artist%\"\n"
+    "\n"
+    "; Beta writes CSV,\n"
+    "; one row per song\n"
+    "[Template1]\n"
+    "Name=Beta\n"
+    "Extension=.csv\n"
+    "\n"
+    "; Gamma\n"
+    "[Template2]\n"
+    "Name=Gamma\n"
+    "\n"
+    "; the end\n"
+    "[Tail]\n"
+    "Z=1\n";
+} // namespace
+
+TEST(TemplateComments, UnchangedTemplatesLeaveTheFileAsItWas)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", CommentedTemplates);
+    TTemplateStore store;
+    ASSERT_EQ(ReadTemplateSections(ini, store), 3);
+    WriteTemplateSections(ini, store);
+    EXPECT_EQ(ini.Text(), CommentedTemplates);
+}
+
+TEST(TemplateComments, FollowTheirTemplateWhereverTheSortPutsIt)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", CommentedTemplates);
+    TTemplateStore store;
+    ReadTemplateSections(ini, store);
+    store[0].Name = "Zeta";  // Alpha renamed: it sorts last
+    SortTemplates(store);
+    WriteTemplateSections(ini, store);
+    // Every section now holds another template, so each is written anew.
+    const std::string Defaults = "GroupData=0\nGroupDataStyle1=\"%Artist% \"\nSortData=0\n"
+                                 "SortDataStyle1=\"%Artist%%Title% \"\nSortDescending=0\n";
+    EXPECT_EQ(ini.Text(),
+              std::string("; settings\n")+
+              "\n"
+              "[Mine]\n"
+              "Key=1\n"
+              "\n"
+              "; Beta writes CSV,\n"
+              "; one row per song\n"
+              "[Template0]\n"
+              "Name=Beta\n"
+              "Extension=.csv\n"
+              + Defaults +
+              "\n"
+              "; Gamma\n"
+              "[Template1]\n"
+              "Name=Gamma\n"
+              "Extension=\n"
+              + Defaults +
+              "\n"
+              "; Alpha writes HTML\n"
+              "[Template2]\n"
+              "Name=Zeta\n"
+              "Extension=\n"
+              + Defaults +
+              "BodyStyle1=\"%Artist%\"\n"
+              "\n"
+              "; the end\n"
+              "[Tail]\n"
+              "Z=1\n");
+}
+
+TEST(TemplateComments, ADeletedTemplateTakesItsCommentWithIt)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", CommentedTemplates);
+    TTemplateStore store;
+    ReadTemplateSections(ini, store);
+    store.Delete(1);  // Beta
+    WriteTemplateSections(ini, store);
+    const std::string text = ini.Text();
+    EXPECT_EQ(text.find("Beta"), std::string::npos) << text;
+    EXPECT_EQ(text.find("; one row per song"), std::string::npos) << text;
+    for (const char* kept : {"; settings", "; Alpha writes HTML", "; Gamma", "; the end\n[Tail]"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    EXPECT_FALSE(ini.SectionExists("Template2"));
+}

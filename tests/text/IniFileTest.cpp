@@ -265,6 +265,55 @@ TEST(IniWrite, ErasingASectionErasesEveryBlockOfIt)
     EXPECT_EQ(ini.Text(), "[Template1]\nName=t\n[Input Files]\nFile0=new\n");
 }
 
+// ------------------------------------------------ lines above a section
+
+// The comment and blank lines between a block's last key and the next
+// header belong to that header: writing, clearing and erasing keep them there.
+TEST(IniLinesAbove, StayAboveTheirHeader)
+{
+    const std::string text = "; file\n\n[A]\nX=1\n\n; about B\n[B]\nY=2\n; about C\n[C]\nZ=3\n";
+    struct Case {
+        const char* name;
+        void (*change)(TBINIFile&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a new key goes after the last key, not under the comment",
+         [](TBINIFile& ini) { ini.WriteString("A", "New", "n"); },
+         "; file\n\n[A]\nX=1\nNew=n\n\n; about B\n[B]\nY=2\n; about C\n[C]\nZ=3\n"},
+        {"erasing a section keeps the comment of the next one",
+         [](TBINIFile& ini) { ini.EraseSection("B"); },
+         "; file\n\n[A]\nX=1\n\n; about B\n; about C\n[C]\nZ=3\n"},
+        {"a cleared section is refilled where its keys stood",
+         [](TBINIFile& ini) { ini.ClearSection("b"); ini.WriteString("B", "Y", "9"); ini.WriteString("B", "W", "8"); },
+         "; file\n\n[A]\nX=1\n\n; about B\n[B]\nY=9\nW=8\n; about C\n[C]\nZ=3\n"},
+        {"lines above are replaced",
+         [](TBINIFile& ini) { ini.SetLinesAbove("C", {"", "; new"}); },
+         "; file\n\n[A]\nX=1\n\n; about B\n[B]\nY=2\n\n; new\n[C]\nZ=3\n"},
+        {"the file's opening comment is not the first section's",
+         [](TBINIFile& ini) { ini.SetLinesAbove("A", {"; a"}); },
+         "; file\n\n; a\n[A]\nX=1\n\n; about B\n[B]\nY=2\n; about C\n[C]\nZ=3\n"},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", text);
+        c.change(ini);
+        EXPECT_EQ(ini.Text(), c.expected) << c.name;
+    }
+    const TBINIFile ini = TBINIFile::FromText("x.ini", text);
+    EXPECT_EQ(ini.LinesAbove("B"), (std::vector<std::string>{"", "; about B"}));
+    EXPECT_EQ(ini.LinesAbove("c"), (std::vector<std::string>{"; about C"}));
+    EXPECT_TRUE(ini.LinesAbove("A").empty());
+    EXPECT_TRUE(ini.LinesAbove("Missing").empty());
+}
+
+TEST(IniLinesAbove, ClearingASectionDropsItsLaterBlocks)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nX=1\n[B]\nY=2\n\n; c\n[a]\nX=old\n; d\n[D]\n");
+    ini.ClearSection("A");
+    ini.WriteString("A", "X", "2");
+    EXPECT_EQ(ini.Text(), "[A]\nX=2\n[B]\nY=2\n\n; c\n; d\n[D]\n");
+}
+
 TEST(IniWrite, ListsSectionsAndKeys)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nOne=1\n;c=1\nTwo=\n[B]\n");
@@ -456,7 +505,7 @@ TEST(IniFileOnDisk, KeepsUnknownLinesOnRewrite)
     ini.WriteString("playlist", "NumberOfEntries", "1");
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(ReadWholeFile(name),
-              "junk before\n[playlist]\n; a comment\nFile1=a.mp3\n\nno equals sign\nNumberOfEntries=1\n");
+              "junk before\n[playlist]\n; a comment\nFile1=a.mp3\nNumberOfEntries=1\n\nno equals sign\n");
 }
 
 } // namespace

@@ -269,7 +269,7 @@ std::vector<TInputEntry> ReadInputList(const TBINIFile& ini)
 
 void WriteInputList(TBINIFile& ini, const std::vector<TInputEntry>& inputs)
 {
-    ini.EraseSection(InputFiles);
+    ini.ClearSection(InputFiles);
     for (std::size_t n = 0; n < inputs.size(); ++n) {
         std::string key = "File" + std::to_string(n);
         ini.WriteString(InputFiles, key, IniQuotedValue(inputs[n].Text));

@@ -37,6 +37,7 @@ input and writes one document per selected template.</p>
 <li><a href="#items">Every item</a></li>
 <li><a href="#export">Export</a></li>
 <li><a href="#setup">Setup and the settings file</a></li>
+<li><a href="#keys">Keys</a></li>
 </ul>
 
 <h2><a name="start"></a>Getting started</h2>
@@ -161,6 +162,23 @@ the program runs from a writable folder outside <code>/usr</code> and
 settings file named on the command line is used instead. The setup sets the
 text viewer, whether errors are ignored, the texts for unknown artists and titles, and the number, date and time
 formats written into documents.</p>
+
+<h2><a name="keys"></a>Keys</h2>
+<p>Every button of the main window has an Alt key of its own, and no button
+shares a letter with a menu:</p>
+<table>
+<tr><td>Alt+A</td><td>Add File</td><td>Alt+N</td><td>New template</td></tr>
+<tr><td>Alt+D</td><td>Add Dir</td><td>Alt+Y</td><td>Copy template</td></tr>
+<tr><td>Alt+V</td><td>Remove</td><td>Alt+E</td><td>Edit template</td></tr>
+<tr><td>Alt+C</td><td>Select All</td><td>Alt+L</td><td>Delete template</td></tr>
+<tr><td>Alt+M</td><td>Remove Sel</td><td>Alt+S</td><td>Setup</td></tr>
+<tr><td>Alt+I</td><td>Invert</td><td>Alt+O</td><td>Export</td></tr>
+<tr><td>Alt+P</td><td>the input list</td><td>Alt+G</td><td>Generate</td></tr>
+<tr><td>Alt+B</td><td>About</td><td>F1</td><td>this help</td></tr>
+<tr><td>Alt+X, Ctrl+Q</td><td>Exit</td><td></td><td></td></tr>
+</table>
+<p>The menus open with Alt+F (File), Alt+U (Input files), Alt+T (Templates),
+Alt+R (Run) and Alt+H (Help).</p>
 )HTML";
 
 const char* AlignText(char align)

@@ -5,6 +5,8 @@
 #include "templates/GenerateHost.h"
 #include "templates/Progress.h"
 
+#include <algorithm>
+
 namespace {
 // Closes the reading window however the loading ends.
 class TShownWhileLoading {
@@ -31,9 +33,13 @@ bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list
     TIgnoreAllScope run;
     bool ok = true;
     bool first = true;
+    const auto count = static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                                      [](const TInputEntry& e) { return e.Selected; }));
+    int number = 0;
     for (const TInputEntry& entry : entries) {
         if (!entry.Selected)
             continue;
+        reading.SetEntry(++number, count);
         TMsgAnswer answer = TMsgAnswer::OK;
         do {
             answer = TMsgAnswer::OK;

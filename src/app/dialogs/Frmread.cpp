@@ -3,7 +3,9 @@
 #include "app/dialogs/ProgressLook.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +21,9 @@ TfrmMp3Read::TfrmMp3Read(QWidget* parent) : QDialog(parent)
     lblMp3FileName = MakePlainLabel(*this, "lblMp3FileName", true);
     lblMp3FileName->setAlignment(Qt::AlignCenter);
     Gauge = MakeGauge(*this);
+    lblEntry = new QLabel(this);
+    lblEntry->setObjectName("lblEntry");
+    lblEntry->setTextFormat(Qt::PlainText);
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setDefault(true);
@@ -28,10 +33,19 @@ TfrmMp3Read::TfrmMp3Read(QWidget* parent) : QDialog(parent)
     layout->addWidget(Label1);
     layout->addWidget(lblInputFileName);
     layout->addWidget(lblMp3FileName);
-    layout->addWidget(Gauge);
+    auto* gaugeRow = new QHBoxLayout;
+    gaugeRow->addWidget(Gauge, 1);
+    gaugeRow->addWidget(lblEntry);
+    layout->addLayout(gaugeRow);
     layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
     CentreOnScreen(*this);
     btnCancel->setFocus();
+}
+
+void TfrmMp3Read::SetEntry(int number, int count)
+{
+    const QLocale locale;
+    lblEntry->setText(QString("File %1 of %2").arg(locale.toString(number), locale.toString(count)));
 }
 
 bool TfrmMp3Read::ReadProgress(const std::string& inputItem, const std::string& fileName, int position,

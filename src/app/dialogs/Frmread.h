@@ -23,6 +23,7 @@ public:
     bool Cancelled() const override { return cancelled_; }
     bool ReadProgress(const std::string& inputItem, const std::string& fileName, int position,
                       int maximum) override;
+    void SetEntry(int number, int count) override;
 
     void btnCancelClick() { cancelled_ = true; }
 
@@ -33,6 +34,7 @@ private:
     QLabel* Label1;
     QLabel* lblInputFileName;
     QLabel* lblMp3FileName;
+    QLabel* lblEntry;  // "File 734 of 1,997"
     QProgressBar* Gauge;
     QPushButton* btnCancel;
     bool cancelled_ = false;
