@@ -4,8 +4,14 @@
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/audio/MPEGRead.h"
+#include "sonotool/lists/Catalogue.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "sonotool/macros/MacroDefinitions.h"
+#include "support/FakeDrives.h"
 #include "support/Id3v2Fixture.h"
 #include "support/MpegFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +179,36 @@ TEST(TagSourceSearch, FooterAndTagsInARowArePassed)
     const TMPEGAudio a = ReadWith(BuildMpegFile(spec), V2First);
     EXPECT_EQ(a.Data.BitRate, 192);
     EXPECT_EQ(TitleView(a), "Song");
+}
+
+// Read from a file, the whole title reaches the style items and the 30-byte
+// start of it reaches a catalogue, which reads back with what it stored.
+TEST(TagSourceWhole, ItemsGetTheWholeValueAndACatalogueItsStart)
+{
+    FakeDrives drives{{{"/", DriveFixed, "MUSIC"}}};
+    TempDir dir;
+    MpegFileSpec spec;
+    spec.Lead = Id3v2Tag({.Version = 4, .Frames = {TextFrame("TIT2", LongTitle, Utf8)}});
+    const std::string song = dir.File("song.mp3");
+    WriteMpegFile(song, spec);
+
+    TMPEGAudioList list;
+    list.OnFileError = nullptr;
+    list.TagSource = V2First;
+    ASSERT_EQ(list.AddFile(song), 0);
+    TMacroDefinitions defs;
+    RegisterBuiltInMacros(defs);
+    EXPECT_EQ(defs.ExpandText("%Title,T%", list.Items(0)), LongTitle);
+    EXPECT_EQ(defs.ExpandText("%Title%", list.Items(0)), LongTitle.substr(0, 30));
+    EXPECT_EQ(defs.ExpandText("%GT,T%", list.Items(0)), LongTitle);
+
+    const std::string catalogue = dir.File("songs.m3d");
+    ASSERT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("Songs"), {}), 0);
+    TMPEGAudioList reread;
+    ASSERT_EQ(reread.LoadCatalogue(catalogue), 0);
+    ASSERT_EQ(reread.Count(), 1);
+    EXPECT_EQ(ToBytes(reread.Items(0).Data), ToBytes(list.Items(0).Data));
+    EXPECT_EQ(defs.ExpandText("%Title,T%", reread.Items(0)), LongTitle.substr(0, 30));
 }
 
 } // namespace
