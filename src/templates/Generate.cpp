@@ -105,6 +105,7 @@ void TGenerationRun::ReadInput()
     const TGenerateOptions& options = host_.Options;
     list_.DefaultArtist = options.UnknownArtistSubstitution.substr(0, 30);
     list_.DefaultTitle = options.UnknownTitleSubstitution.substr(0, 30);
+    list_.TagSource = options.TagSource;
 
     auto reading = host_.Progress.CreateReadProgress();
     TReadProgress* readingWindow = reading.get();

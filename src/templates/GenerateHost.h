@@ -4,6 +4,7 @@
 // implementation serves batch runs without windows and tests.
 #pragma once
 
+#include "sonotool/audio/MPEGAudio.h"
 #include "templates/Progress.h"
 
 #include <functional>
@@ -94,6 +95,7 @@ struct TGenerateOptions {
     std::string TextViewer = "xdg-open";
     std::string UnknownArtistSubstitution = "UNKNOWN ARTIST";
     std::string UnknownTitleSubstitution = "Unknown Title";
+    TTagSource TagSource = TTagSource::ID3v1Only;
     // Folder of the program file, with its trailing '/': bare header and footer names are looked up there.
     std::string ProgramFolder;
     // A batch run (/E): no text viewer is started.

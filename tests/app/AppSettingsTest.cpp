@@ -119,6 +119,34 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
 
 // A fresh start sizes the window to the screen; a small screen still gets the
 // window's smallest size; a stored size stands as it is.
+// A new settings file reads ID3v2 tags first; an existing file without the
+// key keeps the ID3v1-only reading its documents were made with.
+TEST_F(SettingsTest, TagSourceOfNewAndExistingFiles)
+{
+    const std::string existing = dir.File("Tracklor.ini");
+    dir.Write("Tracklor.ini", "[Misc]\nTextViewer=less\n");
+    struct Case {
+        std::string fileName, text;
+        TTagSource expected;
+    };
+    const Case cases[] = {
+        {dir.File("new.ini"), "", TTagSource::ID3v2First},
+        {existing, "[Misc]\nTextViewer=less\n", TTagSource::ID3v1Only},
+        {existing, "[Misc]\nTagSource=0\n", TTagSource::ID3v1Only},
+        {existing, "[Misc]\nTagSource=1\n", TTagSource::ID3v2First},
+        {existing, "[Misc]\nTagSource=2\n", TTagSource::ID3v1First},
+        {existing, "[Misc]\nTagSource=3\n", TTagSource::ID3v1Only},
+        {existing, "[Misc]\nTagSource=-1\n", TTagSource::ID3v1Only},
+        {dir.File("new.ini"), "[Misc]\nTagSource=two\n", TTagSource::ID3v2First},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText(c.fileName, c.text);
+        TAppSettings settings;
+        LoadSettings(ini, settings, ScreenWidth, ScreenHeight);
+        EXPECT_EQ(settings.TagSource, c.expected) << c.fileName << " " << c.text;
+    }
+}
+
 TEST_F(SettingsTest, UnstoredMainWindowSizeIsTwoThirdsOfTheScreen)
 {
     struct Case {
@@ -328,6 +356,7 @@ TAppSettings ChangedSettings(const TempDir& dir)
     s.UnknownArtistSubstitution = "?";
     s.UnknownTitleSubstitution = "";
     s.TextViewer = "mousepad";
+    s.TagSource = TTagSource::ID3v1First;
     return s;
 }
 
@@ -405,7 +434,8 @@ TEST_F(SettingsTest, SectionsAndKeysAreWrittenInShutdownOrder)
                                         "TimeSeparatorOverride", "TimeAMString", "TimeAMStringOverride",
                                         "TimePMString", "TimePMStringOverride"}));
     EXPECT_EQ(ini.ReadSection("Misc"),
-              (std::vector<std::string>{"UnknownArtistSubstitution", "UnknownTitleSubstitution", "TextViewer"}));
+              (std::vector<std::string>{"UnknownArtistSubstitution", "UnknownTitleSubstitution", "TextViewer",
+                                        "TagSource"}));
     EXPECT_EQ(ini.ReadString("Export", "ExportSortDataStyle1", ""), "%Artist%%Title% ");
 }
 

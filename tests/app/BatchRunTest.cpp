@@ -144,4 +144,25 @@ TEST_F(BatchRun, MissingSettingsFileGeneratesNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.File("absent.ini")));
 }
 
+// A file tagged only by the id3v2 tool: its values appear with "ID3v2, else
+// ID3v1"; a settings file without the key reads it as before, untagged.
+TEST_F(BatchRun, TagSourceOfTheSettingsFileChoosesTheTag)
+{
+    const std::string song = std::string(TRACKLORE_TEST_DATA) + "/samples/id3v2tool_v2only.mp3";
+    auto run = [&](const std::string& misc) {
+        const std::string text = "[Window]\nLastOutputFile=" + dir.File("list.txt") + "\n[Input Files]\nFile0=" +
+                                 song + "\nFile0Selected=1\n[Template0]\nName=Songs\nExtension=.txt\n"
+                                 "BodyStyle1=\"%Artist,T%|%Title,T%|%Album,T%|%Year,T%|%Track,T%|%Genre,T%\"\n"
+                                 "Selected=1\n" + misc;
+        const std::string settings = dir.Write("Tracklor.ini", text);
+        EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
+        return ReadWholeFile(dir.File("list.txt"));
+    };
+    const std::string without = run("");
+    EXPECT_EQ(without, run("[Misc]\nTagSource=0\n"));
+    EXPECT_EQ(without, "UNKNOWN ARTIST|Unknown Title|[notag]||0|Unknown\r\n");
+    EXPECT_EQ(run("[Misc]\nTagSource=1\n"), "id3v2 tool|Written With -2|id3lib|2004|12|Jazz\r\n");
+    EXPECT_EQ(run("[Misc]\nTagSource=2\n"), "id3v2 tool|Written With -2|id3lib|2004|12|Jazz\r\n");
+}
+
 } // namespace

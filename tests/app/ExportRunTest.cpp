@@ -91,6 +91,9 @@ TEST(ExportOptionsTest, TheSettingsKeepEverythingButTheVolumeLabel)
     TExportOptions back = ExportOptionsOf(settings);
     EXPECT_EQ(back.VolumeLabel, "");
     back.VolumeLabel = "CD1";
+    // The tag source is the program-wide setting, not one of the dialog's.
+    EXPECT_EQ(back.TagSource, settings.TagSource);
+    back.TagSource = options.TagSource;
     EXPECT_EQ(back, options) << "the 40-character title is stored whole";
 }
 

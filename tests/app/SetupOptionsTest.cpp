@@ -118,13 +118,28 @@ TEST_F(SetupOptions, PatternsAndTextsAreTakenUnchanged)
     values.IgnoreErrors = true;
     values.ShowHints = false;
     values.RememberInputList = false;
+    values.TagSource = 2;
     ApplySetupValues(values, settings);
 
     EXPECT_EQ(SetupValuesOf(settings), values);
+    EXPECT_EQ(settings.TagSource, TTagSource::ID3v1First);
     EXPECT_EQ(FormatConventions.ShortDateFormat, "");
     EXPECT_EQ(FormatConventions.LongTimeFormat, " hh:nn x ");
     EXPECT_EQ(FormatConventions.TimeAMString, "vorm.");
     EXPECT_EQ(FormatConventions.TimePMString, settings.SystemTimePMString);
+}
+
+TEST_F(SetupOptions, TagSourceChoicesInTheOrderOfTheirValues)
+{
+    const std::string names[] = {"ID3v1 only", "ID3v2, else ID3v1", "ID3v1, else ID3v2"};
+    const TTagSource sources[] = {TTagSource::ID3v1Only, TTagSource::ID3v2First, TTagSource::ID3v1First};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SetupTagSourceNames[i], names[i]);
+        TSetupValues values = SetupValuesOf(settings);
+        values.TagSource = i;
+        ApplySetupValues(values, settings);
+        EXPECT_EQ(settings.TagSource, sources[i]);
+    }
 }
 
 } // namespace

@@ -265,4 +265,13 @@ TEST_F(ExportDialog, TheVolumeLabelTakesAtMost20Characters)
     EXPECT_EQ(dialog->Options().VolumeLabel, "ABCDEFGHIJKLMNOPQRST");
 }
 
+// The export reads its files with the program's tag choice from Setup.
+TEST_F(ExportDialog, OptionsCarryTheSettingsTagSource)
+{
+    for (const TTagSource source : {TTagSource::ID3v1Only, TTagSource::ID3v1First}) {
+        settings.TagSource = source;
+        EXPECT_EQ(Open()->Options().TagSource, source);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "ScriptedFileChooser.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,21 @@ TEST_F(SetupDialog, OpensWithTheSettingsAndTheFocusOnTheFirstBox)
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebThousandSeparator")->text(), ";");
     EXPECT_FALSE(Control<QCheckBox>(*dialog, "cbTimeAMString")->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(*dialog, "cbShowOutputFile"));
+}
+
+TEST_F(SetupDialog, TagSourceIsChosenFromTheListAndAppliedByOK)
+{
+    settings.TagSource = TTagSource::ID3v1Only;
+    auto dialog = Open();
+    QComboBox* list = Control<QComboBox>(*dialog, "cmbTagSource");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), "ID3v1 only");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), "ID3v2, else ID3v1");
+    EXPECT_EQ(settings.TagSource, TTagSource::ID3v1Only);
+    Click(*dialog, "btnOK");
+    EXPECT_EQ(settings.TagSource, TTagSource::ID3v2First);
 }
 
 // Every way of closing the dialog, and whether the edits reach the settings.

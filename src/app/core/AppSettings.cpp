@@ -1,5 +1,6 @@
 #include "app/core/AppSettings.h"
 
+#include "templates/ReadyTemplates.h"
 #include "templates/TemplateListModel.h"
 #include "text/Formatting.h"
 #include "text/TextHelpers.h"
@@ -57,6 +58,11 @@ void WriteCharacter(TBINIFile& ini, const char* section, const char* key, char v
 }
 
 } // namespace
+
+TTagSource TagSourceOf(int value)
+{
+    return value == 1 || value == 2 ? static_cast<TTagSource>(value) : TTagSource::ID3v1Only;
+}
 
 void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int screenHeight)
 {
@@ -153,6 +159,7 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     s.UnknownArtistSubstitution = ini.ReadString(Misc, "UnknownArtistSubstitution", "UNKNOWN ARTIST");
     s.UnknownTitleSubstitution = ini.ReadString(Misc, "UnknownTitleSubstitution", "Unknown Title");
     s.TextViewer = ini.ReadString(Misc, "TextViewer", DefaultTextViewer);
+    s.TagSource = TagSourceOf(ini.ReadInteger(Misc, "TagSource", IsFirstStart(ini.FileName()) ? 1 : 0));
 }
 
 void WriteSettings(TBINIFile& ini, const TAppSettings& s, const std::vector<TInputEntry>& inputs,
@@ -229,6 +236,7 @@ void WriteSettings(TBINIFile& ini, const TAppSettings& s, const std::vector<TInp
     WriteText(ini, Misc, "UnknownArtistSubstitution", s.UnknownArtistSubstitution);
     WriteText(ini, Misc, "UnknownTitleSubstitution", s.UnknownTitleSubstitution);
     WriteText(ini, Misc, "TextViewer", s.TextViewer);
+    ini.WriteInteger(Misc, "TagSource", static_cast<int>(s.TagSource));
 }
 
 bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,

@@ -3,6 +3,7 @@
 // (LoadSettings) and written back at exit (SaveSettings).
 #pragma once
 
+#include "sonotool/audio/MPEGAudio.h"
 #include "app/core/InputList.h"
 #include "text/IniFile.h"
 
@@ -102,6 +103,10 @@ struct TAppSettings {
     std::string UnknownArtistSubstitution = "UNKNOWN ARTIST";
     std::string UnknownTitleSubstitution = "Unknown Title";
     std::string TextViewer = std::string(DefaultTextViewer);
+    // Which tag fills the songs' values. A new settings file starts with
+    // ID3v2First; one without the key reads as ID3v1Only, so that its
+    // documents stay as they were.
+    TTagSource TagSource = TTagSource::ID3v2First;
 
     // Run-time values, not stored.
     std::string ProgramFolder;     // with its trailing '/'
@@ -134,6 +139,8 @@ struct TAppSettings {
 //   counts as missing), LastInputPath when it names no existing folder.
 // The run-time fields other than the screen and the system values are
 // left as they are. A missing key gives its default.
+// The setting's value as stored: 1 and 2 as named, anything else ID3v1Only.
+TTagSource TagSourceOf(int value);
 void LoadSettings(const TBINIFile& ini, TAppSettings& settings, int screenWidth, int screenHeight);
 
 // Writes the options and the input list into the accessor's memory, in the

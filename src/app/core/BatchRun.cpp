@@ -17,6 +17,7 @@ TGenerateOptions GenerateOptionsOf(const TAppSettings& settings)
     options.TextViewer = settings.TextViewer;
     options.UnknownArtistSubstitution = settings.UnknownArtistSubstitution;
     options.UnknownTitleSubstitution = settings.UnknownTitleSubstitution;
+    options.TagSource = settings.TagSource;
     options.ProgramFolder = settings.ProgramFolder;
     options.Batch = settings.BatchGenerate;
     return options;

@@ -71,6 +71,7 @@ TExportOptions ExportOptionsOf(const TAppSettings& s)
     o.SortStyle = s.ExportSortDataStyle;
     o.SortDescending = s.ExportSortDescending;
     o.CatalogueTitle = s.ExportCatalogueTitle;
+    o.TagSource = s.TagSource;
     return o;
 }
 
@@ -161,6 +162,7 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
     TMPEGAudioList list;
     list.DefaultArtist.clear();
     list.DefaultTitle.clear();
+    list.TagSource = options.TagSource;
     Notify(hooks.Working, true);
     struct TDone {
         const TExportHooks& hooks;

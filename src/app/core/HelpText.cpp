@@ -236,6 +236,11 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
     html += kIntroduction;
     html += "<h2><a name=\"items\"></a>Every item</h2>\n";
     html += "<p>The items Tracklore knows, by category, with their default width and alignment.</p>\n";
+    html += "<p>Title, Artist, Album, Year, Comment, Track, Genre, GenreNr and the guessed title and artist "
+            "come from the file's tags as <i>Setup &rarr; Tags read</i> says: the ID3v1 tag only, or each "
+            "value from the ID3v2 tag (versions 2.2 to 2.4) when it has one, else from the ID3v1 tag, or "
+            "the other way round. ID3v2 texts are whole and in UTF-8; a catalogue keeps their first 30 "
+            "bytes. Every other item comes from the audio frames or the file itself.</p>\n";
 
     // Categories in the order of their first item; items in registry order.
     std::vector<std::string> order;

@@ -31,6 +31,7 @@ TSetupValues SetupValuesOf(const TAppSettings& s)
     v.UnknownArtistSubstitution = s.UnknownArtistSubstitution;
     v.UnknownTitleSubstitution = s.UnknownTitleSubstitution;
     v.TextViewer = s.TextViewer;
+    v.TagSource = static_cast<int>(s.TagSource);
     return v;
 }
 
@@ -57,5 +58,6 @@ void ApplySetupValues(const TSetupValues& v, TAppSettings& s)
     s.UnknownArtistSubstitution = v.UnknownArtistSubstitution;
     s.UnknownTitleSubstitution = v.UnknownTitleSubstitution;
     s.TextViewer = v.TextViewer;
+    s.TagSource = TagSourceOf(v.TagSource);
     ApplyFormatOverrides(s);
 }

@@ -32,9 +32,14 @@ struct TSetupValues {
     std::string UnknownArtistSubstitution;
     std::string UnknownTitleSubstitution;
     std::string TextViewer;
+    // The index in SetupTagSourceNames: the TTagSource value.
+    int TagSource = 0;
 
     bool operator==(const TSetupValues&) const = default;
 };
+
+// The choices of the tag source list, in the order of their values.
+inline constexpr const char* SetupTagSourceNames[] = {"ID3v1 only", "ID3v2, else ID3v1", "ID3v1, else ID3v2"};
 
 // The values the dialog opens with. Each separator is its one character.
 TSetupValues SetupValuesOf(const TAppSettings& settings);

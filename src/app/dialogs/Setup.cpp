@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
@@ -51,6 +52,20 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
                                 "Check if you want to avoid error messages (missing files, or read errors)");
     cbShowHints_ = makeCheck("cbShowHints", "Show &hints", "Uncheck if you do not want to see hints.");
     cbRememberInputList_ = makeCheck("cbRememberInputList", "Remember input file list on exit", "");
+    auto* tagRow = new QHBoxLayout;
+    cmbTagSource_ = new QComboBox;
+    cmbTagSource_->setObjectName("cmbTagSource");
+    for (const char* name : SetupTagSourceNames)
+        cmbTagSource_->addItem(name);
+    cmbTagSource_->setToolTip("Choose which tag of a file gives its title, artist, album, year, track, genre "
+                              "and comment. \"ID3v1 only\" keeps the documents of earlier versions unchanged.");
+    auto* lblTagSource = new QLabel("T&ags read");
+    lblTagSource->setObjectName("lblTagSource");
+    lblTagSource->setBuddy(cmbTagSource_);
+    tagRow->addWidget(lblTagSource);
+    tagRow->addWidget(cmbTagSource_);
+    tagRow->addStretch(1);
+    settingsBox->addLayout(tagRow);
     outer->addWidget(gbSettings);
 
     auto* gbOSIF = new QGroupBox(" Override System International Formatting ");
@@ -151,6 +166,7 @@ void TfrmSetup::FormActivate()
     cbIgnoreErrors_->setChecked(v.IgnoreErrors);
     cbShowHints_->setChecked(v.ShowHints);
     cbRememberInputList_->setChecked(v.RememberInputList);
+    cmbTagSource_->setCurrentIndex(v.TagSource);
     const std::pair<QCheckBox*, bool> flags[] = {
         {cbDecimalSeparator_, v.DecimalSeparatorOverride}, {cbThousandSeparator_, v.ThousandSeparatorOverride},
         {cbShortDateFormat_, v.ShortDateFormatOverride},   {cbLongTimeFormat_, v.LongTimeFormatOverride},
@@ -175,6 +191,7 @@ TSetupValues TfrmSetup::Values() const
     v.IgnoreErrors = cbIgnoreErrors_->isChecked();
     v.ShowHints = cbShowHints_->isChecked();
     v.RememberInputList = cbRememberInputList_->isChecked();
+    v.TagSource = cmbTagSource_->currentIndex();
     v.DecimalSeparator = Bytes(ebDecimalSeparator_);
     v.DecimalSeparatorOverride = cbDecimalSeparator_->isChecked();
     v.ThousandSeparator = Bytes(ebThousandSeparator_);

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 struct TAppSettings;
 
@@ -38,6 +39,7 @@ private:
     QCheckBox* cbIgnoreErrors_ = nullptr;
     QCheckBox* cbShowHints_ = nullptr;
     QCheckBox* cbRememberInputList_ = nullptr;
+    QComboBox* cmbTagSource_ = nullptr;
     QCheckBox* cbDecimalSeparator_ = nullptr;
     QCheckBox* cbThousandSeparator_ = nullptr;
     QCheckBox* cbShortDateFormat_ = nullptr;

@@ -31,10 +31,10 @@ public:
         scratch_.FileDate = 1;
     }
 
-    std::optional<TConfirmedFrame> Run()
+    std::optional<TConfirmedFrame> Run(std::int64_t from)
     {
         int falseCandidates = 0;
-        std::int64_t at = 0;
+        std::int64_t at = from;
         for (;; ++falseCandidates) {
             const std::int64_t start = NextCandidate(at);
             if (start < 0)
@@ -100,7 +100,8 @@ private:
 
 } // namespace
 
-std::optional<TConfirmedFrame> FindConfirmedFrame(TByteSource& bytes, const TFrameSearchRules& rules)
+std::optional<TConfirmedFrame> FindConfirmedFrame(TByteSource& bytes, const TFrameSearchRules& rules,
+                                                  std::int64_t from)
 {
-    return TFrameSearch(bytes, rules).Run();
+    return TFrameSearch(bytes, rules).Run(std::max<std::int64_t>(from, 0));
 }

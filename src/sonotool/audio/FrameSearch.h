@@ -30,9 +30,10 @@ struct TConfirmedFrame {
     int FalseCandidates = 0;         // candidates before it that were not confirmed
 };
 
-// Searches the bytes from their start, trying candidates in file order (a
+// Searches the bytes from offset from on (their start by default), trying candidates in file order (a
 // candidate is a header word that ParseHeader takes for a record of the
 // source's size). Calls ProcessMessages each time a multiple of 300 bytes is
 // passed. No frame when none is confirmed; throws TByteReadError when the
 // source cannot be read.
-std::optional<TConfirmedFrame> FindConfirmedFrame(TByteSource& bytes, const TFrameSearchRules& rules);
+std::optional<TConfirmedFrame> FindConfirmedFrame(TByteSource& bytes, const TFrameSearchRules& rules,
+                                                  std::int64_t from = 0);

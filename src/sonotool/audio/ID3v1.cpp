@@ -63,18 +63,38 @@ void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data)
     data.Genre = tag[GenreOffset];
 }
 
+namespace {
+template <std::size_t N>
+std::string_view WholeOr(const std::string& whole, const ShortString<N>& field)
+{
+    return whole.empty() ? field.View() : std::string_view(whole);
+}
+} // namespace
+
+std::string_view TagArtistView(const TMPEGAudio& audio) { return WholeOr(audio.Whole.Artist, audio.Data.Artist); }
+std::string_view TagTitleView(const TMPEGAudio& audio) { return WholeOr(audio.Whole.Title, audio.Data.Title); }
+std::string_view AlbumView(const TMPEGAudio& audio) { return WholeOr(audio.Whole.Album, audio.Data.Album); }
+std::string_view CommentView(const TMPEGAudio& audio) { return WholeOr(audio.Whole.Comment, audio.Data.Comment); }
+
 std::string_view ArtistView(const TMPEGAudio& audio)
 {
     if (HasTag(audio) || audio.DefaultArtist.empty())
-        return audio.Data.Artist.View();
+        return TagArtistView(audio);
     return std::string_view(audio.DefaultArtist).substr(0, 30);
 }
 
 std::string_view TitleView(const TMPEGAudio& audio)
 {
     if (HasTag(audio) || audio.DefaultTitle.empty())
-        return audio.Data.Title.View();
+        return TagTitleView(audio);
     return std::string_view(audio.DefaultTitle).substr(0, 30);
+}
+
+std::string_view GenreView(const TMPEGAudio& audio)
+{
+    if (!audio.Whole.Genre.empty())
+        return audio.Whole.Genre;
+    return audio.Data.Genre < GenreCount ? GenreNames[audio.Data.Genre] : std::string_view("Unknown");
 }
 
 std::string ArtistText(const TMPEGAudio& audio) { return std::string(ArtistView(audio)); }
@@ -87,4 +107,4 @@ std::string GenreNameOf(int code)
     return "Unknown";
 }
 
-std::string GenreName(const TMPEGAudio& audio) { return GenreNameOf(audio.Data.Genre); }
+std::string GenreName(const TMPEGAudio& audio) { return std::string(GenreView(audio)); }

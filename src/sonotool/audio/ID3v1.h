@@ -20,15 +20,22 @@ extern const std::array<std::string_view, GenreCount> GenreNames;
 // 128 tag bytes (which begin with "TAG").
 void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data);
 
-// TagId is exactly "TAG".
+// TagId is exactly "TAG" (a record filled from either tag).
 inline bool HasTag(const TMPEGAudio& audio) { return audio.Data.TagId == "TAG"; }
-// The tag's artist (title); for a record without tag the default when it is
-// not empty. Cut to 30 bytes.
+// A tag text of the record: the whole value when Whole holds one, else the field.
+std::string_view TagArtistView(const TMPEGAudio& audio);
+std::string_view TagTitleView(const TMPEGAudio& audio);
+std::string_view AlbumView(const TMPEGAudio& audio);
+std::string_view CommentView(const TMPEGAudio& audio);
+// The tag's artist (title), whole; for a record without tag the default when
+// it is not empty, cut to 30 bytes.
 std::string ArtistText(const TMPEGAudio& audio);
 std::string TitleText(const TMPEGAudio& audio);
 // The same as views into the record.
 std::string_view ArtistView(const TMPEGAudio& audio);
 std::string_view TitleView(const TMPEGAudio& audio);
-// GenreNames[Genre], or "Unknown" for codes 126..255.
+// The genre name of an ID3v2 tag that the table does not hold (Whole.Genre),
+// else GenreNames[Genre], or "Unknown" for codes 126..255.
 std::string GenreName(const TMPEGAudio& audio);
+std::string_view GenreView(const TMPEGAudio& audio);
 std::string GenreNameOf(int code);

@@ -140,7 +140,11 @@ TMPEGAudioData ClearedRecord()
 }
 } // namespace
 
-void TMPEGAudio::Clear() { Data = ClearedRecord(); }
+void TMPEGAudio::Clear()
+{
+    Data = ClearedRecord();
+    Whole = {};
+}
 
 void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }
 

@@ -54,6 +54,27 @@ TMPEGAudioRecordBytes ToBytes(const TMPEGAudioData& data);
 TMPEGAudioData FromBytes(const std::uint8_t* bytes);  // reads 492 bytes
 inline TMPEGAudioData FromBytes(const TMPEGAudioRecordBytes& bytes) { return FromBytes(bytes.data()); }
 
+// Which tag fills a record's tag fields when a file is read; the values are
+// those of the settings file.
+enum class TTagSource : int {
+    ID3v1Only = 0,   // the ID3v1 tag at the end of the file, as always
+    ID3v2First = 1,  // each field from the ID3v2 tag, else from the ID3v1 tag
+    ID3v1First = 2,  // each field from the ID3v1 tag, else from the ID3v2 tag
+};
+
+// Values of an ID3v2 tag that the record's fields cannot hold, kept whole
+// beside it: a title, artist, album or comment longer than its 30-byte field
+// (the field holds its start, cut at a character boundary), and a genre name
+// the code table does not know (the record's Genre is then 255). Empty when
+// the record holds the whole value.
+struct TWholeTexts {
+    std::string Title;
+    std::string Artist;
+    std::string Album;
+    std::string Comment;
+    std::string Genre;
+};
+
 // Results of TMPEGAudio::Read.
 inline constexpr int ReadDone = 0;        // the file was read (or is 5 bytes or less)
 inline constexpr int ReadFailed = -1;     // failed, no prompt was set
@@ -63,6 +84,8 @@ inline constexpr int ReadIgnored = -3;    // failed, the prompt answered Ignore
 class TMPEGAudio {
 public:
     TMPEGAudioData Data;
+    TWholeTexts Whole;
+    TTagSource TagSource = TTagSource::ID3v1Only;
     // Shown for a record without tag when not empty (ArtistText, TitleText).
     std::string DefaultArtist = "Unknown Artist";
     std::string DefaultTitle = "Unknown Title";
@@ -73,7 +96,8 @@ public:
     TMPEGAudio();
 
     // Sets the record to its empty state (texts "[notag]", TagId "BAD",
-    // Genre 255, the rest zero); DefaultArtist, DefaultTitle and OnFileError stay.
+    // Genre 255, the rest zero) and empties Whole; DefaultArtist,
+    // DefaultTitle, TagSource and OnFileError stay.
     void Clear();
     // Stores the name (cut to 255 bytes); reads nothing.
     void SetFileName(std::string_view name);

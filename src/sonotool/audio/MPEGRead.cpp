@@ -1,12 +1,14 @@
 // Reading an audio file into its record: the file's facts, the frame search,
-// the Xing header and the ID3v1 tag.
+// the Xing header and the ID3v1 and ID3v2 tags.
 #include "sonotool/audio/MPEGRead.h"
 
 #include "sonotool/audio/BufferedFile.h"
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/FrameSearch.h"
 #include "sonotool/audio/ID3v1.h"
+#include "sonotool/audio/ID3v2.h"
 #include "sonotool/audio/MPEGFrame.h"
+#include "sonotool/audio/TagChoice.h"
 
 #include <sys/stat.h>
 
@@ -71,17 +73,34 @@ bool ApplyXing(TByteSource& bytes, std::int64_t start, TMPEGAudioData& d)
     return true;
 }
 
-void ReadTagBlock(TByteSource& bytes, TMPEGAudioData& d)
+// The ID3v1 block at the end of the bytes into v1; false when there is none.
+bool ReadID3v1(TByteSource& bytes, TMPEGAudioData& v1)
+{
+    std::uint8_t tag[ID3v1TagSize];
+    bytes.ReadAt(bytes.Size() - static_cast<std::int64_t>(ID3v1TagSize), tag, sizeof tag);
+    if (std::memcmp(tag, "TAG", 3) != 0)
+        return false;
+    ReadTag(tag, v1);
+    return true;
+}
+
+// Fills the tag fields from the tags that the record's TagSource asks for.
+// A file without any of them gets its name as the title.
+void ReadTags(TByteSource& bytes, const TID3v2Values* id3v2, TMPEGAudio& audio, TMPEGAudioData& d)
 {
     const std::int64_t size = bytes.Size();
-    if (size <= static_cast<std::int64_t>(ID3v1TagSize))
+    if (audio.TagSource == TTagSource::ID3v1Only && size <= static_cast<std::int64_t>(ID3v1TagSize))
         return;
-    std::uint8_t tag[ID3v1TagSize];
-    bytes.ReadAt(size - static_cast<std::int64_t>(ID3v1TagSize), tag, sizeof tag);
-    if (std::memcmp(tag, "TAG", 3) == 0)
-        ReadTag(tag, d);
-    else
-        d.Title = LastComponent(d.FileName.View());
+    TMPEGAudioData v1 = d;
+    const bool hasV1 = size > static_cast<std::int64_t>(ID3v1TagSize) && ReadID3v1(bytes, v1);
+    if (audio.TagSource == TTagSource::ID3v1Only || !id3v2) {
+        if (hasV1)
+            d = v1;
+        else if (size > static_cast<std::int64_t>(ID3v1TagSize))
+            d.Title = LastComponent(d.FileName.View());
+        return;
+    }
+    ChooseTags(hasV1 ? &v1 : nullptr, id3v2, audio.TagSource == TTagSource::ID3v2First, d, audio.Whole);
 }
 
 // One attempt at reading the file named by the record; ReadDone or ReadFailed.
@@ -119,7 +138,20 @@ int ReadFile(TMPEGAudio& audio, std::string_view givenName)
 int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
 {
     try {
-        const std::optional<TConfirmedFrame> frame = FindConfirmedFrame(bytes, ReaderSearchRules);
+        // The ID3v2 tag is read, and the frame search starts behind it, only
+        // when the setting asks for the tag: "ID3v1 only" reads as it always did.
+        std::optional<TID3v2Tag> id3v2;
+        std::int64_t searchFrom = 0;
+        if (audio.TagSource != TTagSource::ID3v1Only) {
+            id3v2 = ReadID3v2(bytes);
+            searchFrom = ID3v2TagsEnd(bytes);
+        }
+        std::optional<TConfirmedFrame> frame;
+        if (searchFrom < bytes.Size())
+            frame = FindConfirmedFrame(bytes, ReaderSearchRules, searchFrom);
+        // A tag size that lies past the audio: the whole file is searched.
+        if (!frame && searchFrom > 0)
+            frame = FindConfirmedFrame(bytes, ReaderSearchRules);
         if (!frame) {
             ResetCandidate(audio);
             return ReadFailed;
@@ -133,7 +165,8 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
             ResetCandidate(audio);
             return ReadFailed;
         }
-        ReadTagBlock(bytes, d);
+        const bool hasID3v2 = id3v2 && !id3v2->Values.Empty();
+        ReadTags(bytes, hasID3v2 ? &id3v2->Values : nullptr, audio, d);
         audio.Data = d;
         return ReadDone;
     } catch (const TByteReadError&) {

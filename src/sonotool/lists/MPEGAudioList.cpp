@@ -31,6 +31,7 @@ std::unique_ptr<TMPEGAudio> TMPEGAudioList::NewRecord() const
     auto record = std::make_unique<TMPEGAudio>();
     record->DefaultArtist = DefaultArtist;
     record->DefaultTitle = DefaultTitle;
+    record->TagSource = TagSource;
     record->OnFileError = OnFileError;
     return record;
 }

@@ -67,6 +67,7 @@ public:
     std::function<TMsgAnswer(TMPEGAudio&)> OnFileError = DefaultFileErrorPrompt;
     std::string DefaultArtist;
     std::string DefaultTitle;
+    TTagSource TagSource = TTagSource::ID3v1Only;
     TSaveProgress OnSaveProgress;
     int SortMode = 0;  // 0 no sorting, 1 sort by SortStyle
     bool SortDescending = false;

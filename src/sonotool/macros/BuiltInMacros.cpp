@@ -59,20 +59,16 @@ std::string_view Cut30(const std::string& text) { return std::string_view(text).
 std::string_view GuessedArtistView(const TMPEGAudio& a)
 {
     if (HasTag(a))
-        return a.Data.Artist.View();
+        return TagArtistView(a);
     const std::string_view extracted = ExtractedArtistOf(a.Data.FileName.View());
     return extracted.empty() ? Cut30(a.DefaultArtist) : extracted;
 }
 std::string_view GuessedTitleView(const TMPEGAudio& a)
 {
     if (HasTag(a))
-        return a.Data.Title.View();
+        return TagTitleView(a);
     const std::string_view extracted = ExtractedTitleOf(a.Data.FileName.View());
     return extracted.empty() ? Cut30(a.DefaultTitle) : extracted;
-}
-std::string_view GenreView(const TMPEGAudio& a)
-{
-    return a.Data.Genre < GenreCount ? std::string_view(GenreNames[a.Data.Genre]) : std::string_view("Unknown");
 }
 
 // Minutes within the hour, the time separator, two-digit seconds ("3:51").
@@ -126,11 +122,11 @@ const TBuiltIn FileItems[] = {
     {"GA", "GuessedArtist", 30, 'L', "Artist guessed from TAG or from file name",
      nullptr, [](const TMPEGAudio& a) { return GuessedArtistView(a); }},
     {"ALB", "Album", 35, 'L', "Album",
-     nullptr, [](const TMPEGAudio& a) { return a.Data.Album.View(); }},
+     nullptr, [](const TMPEGAudio& a) { return AlbumView(a); }},
     {"Y", "Year", 4, 'L', "Year",
      nullptr, [](const TMPEGAudio& a) { return a.Data.Year.View(); }},
     {"CMNT", "Comment", 30, 'L', "Comment",
-     nullptr, [](const TMPEGAudio& a) { return a.Data.Comment.View(); }},
+     nullptr, [](const TMPEGAudio& a) { return CommentView(a); }},
     {"G", "Genre", 25, 'L', "Genre description",
      nullptr, [](const TMPEGAudio& a) { return GenreView(a); }},
     {"GNR", "GenreNr", 3, 'R', "Genre code",
