@@ -88,7 +88,6 @@ int main(int argc, char* argv[])
         // A batch run asks nobody: messages go to standard error with their
         // non-interactive answers, and the settings file is not written.
         // With both switches the documents are made first, then the export.
-        InstallQtPlatform(false);
         int status = 0;
         if (commandLine.BatchGenerate) {
             TSpawnProcessStarter processes;
@@ -101,7 +100,7 @@ int main(int argc, char* argv[])
         return status;
     }
 
-    InstallQtPlatform(true);
+    InstallQtPlatform();
     TForm1 window;
     QtMessageSink().SetParent(&window);
     QObject::connect(&instance, &TPrevInstance::raiseRequested, &window, [&window] {

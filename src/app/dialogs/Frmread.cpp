@@ -1,8 +1,8 @@
 #include "app/dialogs/Frmread.h"
 
+#include "app/QtPlatform.h"
 #include "app/dialogs/ProgressLook.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +41,6 @@ bool TfrmMp3Read::ReadProgress(const std::string& inputItem, const std::string& 
     lblMp3FileName->setText(FromLocal(fileName));
     Gauge->setMaximum(maximum);
     Gauge->setValue(position);
-    QCoreApplication::processEvents();
+    KeepWindowsAlive();
     return !cancelled_;
 }
