@@ -33,13 +33,13 @@ std::uint64_t RoundedQuotient(std::uint64_t n, std::uint64_t d)
 void ResetCandidate(TMPEGAudio& audio)
 {
     const TMPEGAudioData& d = audio.Data;
-    const ShortString<255> name = d.FileName;
+    const std::string name = audio.FileName();
     const std::int32_t date = d.FileDate;
     const std::uint16_t attr = d.FileAttr;
     const ShortString<20> label = d.VolumeLabel;
     const std::int32_t size = d.FileSize;
     audio.Clear();
-    audio.Data.FileName = name;
+    audio.SetFileName(name);
     audio.Data.FileDate = date;
     audio.Data.FileAttr = attr;
     audio.Data.VolumeLabel = label;
@@ -71,7 +71,7 @@ bool ApplyXing(TByteSource& bytes, std::int64_t start, TMPEGAudioData& d)
     return true;
 }
 
-void ReadTagBlock(TByteSource& bytes, TMPEGAudioData& d)
+void ReadTagBlock(TByteSource& bytes, TMPEGAudioData& d, std::string_view fileName)
 {
     const std::int64_t size = bytes.Size();
     if (size <= static_cast<std::int64_t>(ID3v1TagSize))
@@ -81,14 +81,14 @@ void ReadTagBlock(TByteSource& bytes, TMPEGAudioData& d)
     if (std::memcmp(tag, "TAG", 3) == 0)
         ReadTag(tag, d);
     else
-        d.Title = LastComponent(d.FileName.View());
+        d.Title = LastComponent(fileName);
 }
 
 // One attempt at reading the file named by the record; ReadDone or ReadFailed.
 int ReadFile(TMPEGAudio& audio, std::string_view givenName)
 {
     TMPEGAudioData& d = audio.Data;
-    const std::string name = d.FileName.Str();
+    const std::string name = audio.FileName();
     TBufferedFile file;
     struct stat info {};
     switch (file.Open(name, info)) {
@@ -133,7 +133,7 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
             ResetCandidate(audio);
             return ReadFailed;
         }
-        ReadTagBlock(bytes, d);
+        ReadTagBlock(bytes, d, audio.FileNameView());
         audio.Data = d;
         return ReadDone;
     } catch (const TByteReadError&) {
