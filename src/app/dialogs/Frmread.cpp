@@ -37,10 +37,12 @@ TfrmMp3Read::TfrmMp3Read(QWidget* parent) : QDialog(parent)
 bool TfrmMp3Read::ReadProgress(const std::string& inputItem, const std::string& fileName, int position,
                                int maximum)
 {
-    lblInputFileName->setText(FromLocal(inputItem));
-    lblMp3FileName->setText(FromLocal(fileName));
-    Gauge->setMaximum(maximum);
-    Gauge->setValue(position);
+    if (shownPace_.Due()) {
+        lblInputFileName->setText(FromLocal(inputItem));
+        lblMp3FileName->setText(FromLocal(fileName));
+        Gauge->setMaximum(maximum);
+        Gauge->setValue(position);
+    }
     KeepWindowsAlive();
     return !cancelled_;
 }
