@@ -59,11 +59,19 @@ TQtMessageSink& QtMessageSink()
     return sink;
 }
 
-void InstallQtPlatform(bool interactive)
+void KeepWindowsAlive()
 {
-    SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-    if (interactive) {
-        SetMessageSink(&QtMessageSink());
-        SetBeepHook([] { QApplication::beep(); });
-    }
+    // About 60 times a second: a repaint and a click on Cancel still come at
+    // once, and a read of thousands of files no longer spends most of its
+    // time polling the window system.
+    static TMessagePace pace(std::chrono::milliseconds(15));
+    if (pace.Due())
+        QCoreApplication::processEvents();
+}
+
+void InstallQtPlatform()
+{
+    SetProcessMessagesHook(&KeepWindowsAlive);
+    SetMessageSink(&QtMessageSink());
+    SetBeepHook([] { QApplication::beep(); });
 }

@@ -16,7 +16,11 @@ private:
     QWidget* parent_ = nullptr;
 };
 
-// Installs the message sink, the ProcessMessages hook and the beep. A batch
-// run installs only the hooks: its messages go to standard error.
-void InstallQtPlatform(bool interactive);
+// Installs the message sink, the ProcessMessages hook and the beep for the
+// window. A batch run installs none of them: its messages go to standard
+// error, and it has no window to keep alive.
+void InstallQtPlatform();
+// Hands pending events to the windows when a short gap has passed since the
+// last time; cheap enough to call for every file or record of a long job.
+void KeepWindowsAlive();
 TQtMessageSink& QtMessageSink();

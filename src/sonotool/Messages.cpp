@@ -1,6 +1,7 @@
 #include "sonotool/Messages.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 TMessageSink* g_sink = nullptr;
@@ -84,3 +85,22 @@ void Beep()
 }
 
 void SetBeepHook(std::function<void()> hook) { g_beep = std::move(hook); }
+
+std::int64_t TMessagePace::CoarseClock()
+{
+    // The coarse clock is read without a system call; its resolution (a few
+    // milliseconds) is ample for a gap of that order.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool TMessagePace::Due()
+{
+    const std::int64_t now = clock_();
+    if (started_ && now - last_ < gap_)
+        return false;
+    started_ = true;
+    last_ = now;
+    return true;
+}

@@ -5,6 +5,8 @@
 // run takes: OK, No for a question, Ignore for Cancel/Retry/Ignore.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,8 +54,29 @@ private:
 TMsgAnswer BatchAnswer(TMsgButtons buttons);
 
 // Lets the window system handle pending messages; does nothing until a hook is set.
+// The places that call it run often (every few hundred bytes of a search),
+// so a window's hook lets a TMessagePace decide when the work is due.
 void ProcessMessages();
 void SetProcessMessagesHook(std::function<void()> hook);
 // The warning beep; does nothing until a hook is set.
 void Beep();
 void SetBeepHook(std::function<void()> hook);
+
+// Lets a frequent call through only when a gap has passed since the last call
+// it let through: the window stays responsive (repaints, Cancel) while a long
+// job spends next to nothing on it. The first call is always due.
+class TMessagePace {
+public:
+    // Nanoseconds on a monotonic clock.
+    using TClock = std::int64_t (*)();
+    static std::int64_t CoarseClock();
+
+    explicit TMessagePace(std::chrono::nanoseconds gap, TClock clock = &CoarseClock) : gap_(gap.count()), clock_(clock) {}
+    bool Due();
+
+private:
+    std::int64_t gap_;
+    TClock clock_;
+    std::int64_t last_ = 0;
+    bool started_ = false;
+};

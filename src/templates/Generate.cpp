@@ -113,7 +113,7 @@ void TGenerationRun::ReadInput()
     if (readingWindow->ShowsProgress()) {
         list_.OnProgress = [readingWindow, name = std::string()](TMPEGAudio& record, const std::string& source,
                                                                  int position, int total) mutable {
-            name.assign(record.Data.FileName.View());
+            name.assign(record.FileNameView());
             return readingWindow->ReadProgress(source, name, position, total);
         };
     }
@@ -281,7 +281,7 @@ void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
         context_.CurrentFile = &record;
         if (showProgress) {
             converting_->SetPosition(j + 1);
-            fileText_.assign(record.Data.FileName.View());
+            fileText_.assign(record.FileNameView());
             converting_->SetFileText(fileText_);
             converting_->Repaint();
         }

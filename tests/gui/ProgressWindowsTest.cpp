@@ -2,6 +2,11 @@
 #include "app/dialogs/Frmread.h"
 #include "app/dialogs/ProgressWindows.h"
 #include "app/dialogs/Sortprog.h"
+#include "app/QtPlatform.h"
+#include "sonotool/Messages.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "support/MpegFixture.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,8 +15,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +150,49 @@ TEST(ReadProgress, CancelMakesTheNextCallbackStop)
     window.SetEntry(734, 1997);
     EXPECT_EQ(window.findChild<QLabel*>("lblEntry")->text(),
               QString("File %1 of %2").arg(QLocale().toString(734), QLocale().toString(1997)));
+}
+
+// The window's events are handed on only every few milliseconds during a
+// read; a click on Cancel still stops a read of many files long before its
+// end. The disk is made slow (a millisecond a file) so that the read lasts
+// many times the gap.
+TEST(ReadProgress, CancelStopsALongReadThroughThePacedEventHandling)
+{
+    TempDir dir;
+    constexpr int Files = 400;
+    std::ofstream playlist(dir.File("many.m3u"));
+    for (int i = 0; i < Files; ++i) {
+        MpegFileSpec spec;
+        spec.FrameCount = 3;
+        spec.Tag = Id3v1Spec{.Title = "Song " + std::to_string(i)};
+        const std::string name = dir.File("song" + std::to_string(i) + ".mp3");
+        WriteMpegFile(name, spec);
+        playlist << name << "\n";
+    }
+    playlist.close();
+
+    TfrmMp3Read window;
+    window.ClearCancel();
+    window.Show();
+    SetProcessMessagesHook(&KeepWindowsAlive);
+    TMPEGAudioList list;
+    int callbacks = 0;
+    list.OnProgress = [&](TMPEGAudio& record, const std::string& source, int position, int total) {
+        ++callbacks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return window.ReadProgress(source, record.FileName(), position, total);
+    };
+    // Pressed as soon as the read hands events on for the first time.
+    QTimer::singleShot(0, &window, [&] {
+        QTest::mouseClick(window.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    const int result = list.LoadM3U(dir.File("many.m3u"));
+    SetProcessMessagesHook(nullptr);
+
+    EXPECT_EQ(result, -2);
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_LT(callbacks, Files / 2) << "the click was handled while the read went on";
+    window.ClearCancel();
 }
 
 // A long name neither widens the window nor loses its end: the label keeps

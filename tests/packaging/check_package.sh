@@ -31,6 +31,7 @@ done
 # The file list holds every installed file, under /usr.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$work/files"
 for f in /usr/bin/tracklore \
+         /usr/libexec/tracklore/tracklore-gui \
          /usr/share/applications/org.tracklore.Tracklore.desktop \
          /usr/share/metainfo/org.tracklore.Tracklore.metainfo.xml \
          /usr/share/mime/packages/tracklore.xml \

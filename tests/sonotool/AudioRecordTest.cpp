@@ -191,14 +191,26 @@ TEST(MPEGAudioTest, ClearSetsTheEmptyRecordAndKeepsTheDefaults)
         EXPECT_EQ(bytes[i], 0) << i;
 }
 
-TEST(MPEGAudioTest, SetFileNameCutsTo255BytesAndReadsNothing)
+TEST(MPEGAudioTest, SetFileNameKeepsTheWholeNameBesideTheCutFieldAndReadsNothing)
 {
     TMPEGAudio audio;
     const std::string name = "/" + std::string(299, 'n');
     audio.SetFileName(name);
-    EXPECT_EQ(audio.FileName(), name.substr(0, 255));
+    EXPECT_EQ(audio.FileName(), name);
+    EXPECT_EQ(audio.Data.FileName.Str(), name.substr(0, 255));
     EXPECT_EQ(audio.Data.FileSize, 0);
     EXPECT_EQ(audio.Data.TagId.Str(), "");
+
+    // A record copied in over the field, or a cleared one, has only its own name.
+    TMPEGAudioData other;
+    other.FileName = "/music/other.mp3";
+    audio.Data = other;
+    EXPECT_EQ(audio.FileName(), "/music/other.mp3");
+    audio.SetFileName(name);
+    audio.Clear();
+    EXPECT_EQ(audio.FileName(), "");
+    audio.SetFileName("/short.mp3");
+    EXPECT_EQ(audio.FileName(), "/short.mp3");
 }
 
 struct ValidityRow {

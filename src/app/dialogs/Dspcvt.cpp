@@ -1,8 +1,8 @@
 #include "app/dialogs/Dspcvt.h"
 
+#include "app/QtPlatform.h"
 #include "app/dialogs/ProgressLook.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,7 +48,6 @@ bool TfrmDisplayCvt::SaveProgress(const std::string& fileName, int position)
 {
     SetPosition(position);
     SetFileText(fileName);
-    repaint();
-    QCoreApplication::processEvents();
+    KeepWindowsAlive();
     return !cancelled_;
 }

@@ -1,8 +1,8 @@
 #include "app/dialogs/Frmread.h"
 
+#include "app/QtPlatform.h"
 #include "app/dialogs/ProgressLook.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -51,10 +51,12 @@ void TfrmMp3Read::SetEntry(int number, int count)
 bool TfrmMp3Read::ReadProgress(const std::string& inputItem, const std::string& fileName, int position,
                                int maximum)
 {
-    lblInputFileName->setText(FromLocal(inputItem));
-    lblMp3FileName->setText(FromLocal(fileName));
-    Gauge->setMaximum(maximum);
-    Gauge->setValue(position);
-    QCoreApplication::processEvents();
+    if (shownPace_.Due()) {
+        lblInputFileName->setText(FromLocal(inputItem));
+        lblMp3FileName->setText(FromLocal(fileName));
+        Gauge->setMaximum(maximum);
+        Gauge->setValue(position);
+    }
+    KeepWindowsAlive();
     return !cancelled_;
 }

@@ -3,6 +3,7 @@
 // callback hands back to the reader.
 #pragma once
 
+#include "sonotool/Messages.h"
 #include "templates/Progress.h"
 
 #include <QDialog>
@@ -38,4 +39,7 @@ private:
     QProgressBar* Gauge;
     QPushButton* btnCancel;
     bool cancelled_ = false;
+    // Names and gauge change at about the pace the window is repainted:
+    // laying the labels out again for every file costs more than reading it.
+    TMessagePace shownPace_{std::chrono::milliseconds(15)};
 };

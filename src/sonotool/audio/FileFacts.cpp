@@ -154,7 +154,7 @@ std::string AbsoluteFileName(std::string_view name)
 
 std::string ResolvedFileName(const TMPEGAudio& audio)
 {
-    const std::string name = AbsoluteFileName(audio.Data.FileName.View());
+    const std::string name = AbsoluteFileName(audio.FileNameView());
     std::error_code ec;
     if (fs::exists(name, ec))
         return name;
@@ -210,7 +210,7 @@ std::string ShortNameAlias(std::string_view name)
 
 std::string ShortFileName(const TMPEGAudio& audio)
 {
-    const std::string name = AbsoluteFileName(audio.Data.FileName.View());
+    const std::string name = AbsoluteFileName(audio.FileNameView());
     std::error_code ec;
     if (name.empty() || !fs::exists(name, ec))
         return "Error converting long filename to short.";

@@ -144,9 +144,25 @@ void TMPEGAudio::Clear()
 {
     Data = ClearedRecord();
     Whole = {};
+    longFileName_.clear();
 }
 
-void TMPEGAudio::SetFileName(std::string_view name) { Data.FileName = name; }
+void TMPEGAudio::SetFileName(std::string_view name)
+{
+    Data.FileName = name;
+    if (Data.FileName.View() == name)
+        longFileName_.clear();
+    else
+        longFileName_.assign(name);
+}
+
+std::string_view TMPEGAudio::FileNameView() const
+{
+    const std::string_view field = Data.FileName.View();
+    if (!longFileName_.empty() && !field.empty() && std::string_view(longFileName_).starts_with(field))
+        return longFileName_;
+    return field;
+}
 
 bool IsValidRecord(const TMPEGAudioData& d)
 {

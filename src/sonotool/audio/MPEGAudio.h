@@ -93,15 +93,26 @@ public:
     // May be empty. Starts as DefaultFileErrorPrompt.
     std::function<TMsgAnswer(TMPEGAudio&)> OnFileError;
 
+private:
+    // The name set last when it did not fit the record's field; else empty.
+    std::string longFileName_;
+
+public:
+
     TMPEGAudio();
 
     // Sets the record to its empty state (texts "[notag]", TagId "BAD",
     // Genre 255, the rest zero) and empties Whole; DefaultArtist,
     // DefaultTitle, TagSource and OnFileError stay.
     void Clear();
-    // Stores the name (cut to 255 bytes); reads nothing.
+    // Stores the name; reads nothing. The record's field holds it cut to 255
+    // bytes, the record keeps the whole name beside it for reading, documents,
+    // playlists and sorting.
     void SetFileName(std::string_view name);
-    std::string FileName() const { return Data.FileName.Str(); }
+    // The whole name: the one last set, while the record's field still holds
+    // its beginning (a record copied in over Data has only its field's name).
+    std::string_view FileNameView() const;
+    std::string FileName() const { return std::string(FileNameView()); }
     // Reads the file named by FileName into the record: ReadDone, ReadFailed,
     // ReadCancelled or ReadIgnored. Never throws.
     int Read();

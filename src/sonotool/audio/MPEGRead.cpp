@@ -35,13 +35,13 @@ std::uint64_t RoundedQuotient(std::uint64_t n, std::uint64_t d)
 void ResetCandidate(TMPEGAudio& audio)
 {
     const TMPEGAudioData& d = audio.Data;
-    const ShortString<255> name = d.FileName;
+    const std::string name = audio.FileName();
     const std::int32_t date = d.FileDate;
     const std::uint16_t attr = d.FileAttr;
     const ShortString<20> label = d.VolumeLabel;
     const std::int32_t size = d.FileSize;
     audio.Clear();
-    audio.Data.FileName = name;
+    audio.SetFileName(name);
     audio.Data.FileDate = date;
     audio.Data.FileAttr = attr;
     audio.Data.VolumeLabel = label;
@@ -97,7 +97,7 @@ void ReadTags(TByteSource& bytes, const TID3v2Values* id3v2, TMPEGAudio& audio, 
         if (hasV1)
             d = v1;
         else if (size > static_cast<std::int64_t>(ID3v1TagSize))
-            d.Title = LastComponent(d.FileName.View());
+            d.Title = LastComponent(audio.FileNameView());
         return;
     }
     ChooseTags(hasV1 ? &v1 : nullptr, id3v2, audio.TagSource == TTagSource::ID3v2First, d, audio.Whole);
@@ -107,7 +107,7 @@ void ReadTags(TByteSource& bytes, const TID3v2Values* id3v2, TMPEGAudio& audio, 
 int ReadFile(TMPEGAudio& audio, std::string_view givenName)
 {
     TMPEGAudioData& d = audio.Data;
-    const std::string name = d.FileName.Str();
+    const std::string name = audio.FileName();
     TBufferedFile file;
     struct stat info {};
     switch (file.Open(name, info)) {

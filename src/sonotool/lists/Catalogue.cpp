@@ -240,6 +240,8 @@ void TCatalogueWriter::Add(const TMPEGAudioData& record, std::string_view name, 
 {
     data_ = record;
     data_.FileName.Assign(name);  // zeroes the bytes behind the name
+    if (data_.FileName.View() != name)
+        ++cutNames_;
     const TMPEGAudioRecordBytes bytes = ToBytes(data_);
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

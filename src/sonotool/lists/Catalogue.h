@@ -92,8 +92,12 @@ public:
     // catalogue would make it unreadable: such a file is refused.
     bool Begin(const std::string* old, bool append, std::string& out) override;
     void Add(const TMPEGAudioData& record, std::string_view name, int position, std::string& out) override;
+    // How many names written so far did not fit the record's 255 bytes and
+    // were stored cut.
+    int CutNames() const { return cutNames_; }
 
 private:
     TCatalogueInfo info_;
     TMPEGAudioData data_;
+    int cutNames_ = 0;
 };

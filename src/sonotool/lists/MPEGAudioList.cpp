@@ -230,5 +230,13 @@ int TMPEGAudioList::SaveCatalogue(const std::string& fileName, const TCatalogueI
                                   const TListSaveOptions& options)
 {
     TCatalogueWriter writer(header);
-    return SaveRecords(fileName, writer, options);
+    const int result = SaveRecords(fileName, writer, options);
+    if (writer.CutNames() > 0) {
+        const int n = writer.CutNames();
+        ShowMessage(TMsgKind::Warning, TMsgButtons::OK,
+                    std::to_string(n) + (n == 1 ? " file name was" : " file names were") +
+                        " longer than 255 bytes and stored cut in the catalogue " + fileName +
+                        ";\r\nthe files cannot be found by the names stored there.");
+    }
+    return result;
 }

@@ -60,14 +60,14 @@ std::string_view GuessedArtistView(const TMPEGAudio& a)
 {
     if (HasTag(a))
         return TagArtistView(a);
-    const std::string_view extracted = ExtractedArtistOf(a.Data.FileName.View());
+    const std::string_view extracted = ExtractedArtistOf(a.FileNameView());
     return extracted.empty() ? Cut30(a.DefaultArtist) : extracted;
 }
 std::string_view GuessedTitleView(const TMPEGAudio& a)
 {
     if (HasTag(a))
         return TagTitleView(a);
-    const std::string_view extracted = ExtractedTitleOf(a.Data.FileName.View());
+    const std::string_view extracted = ExtractedTitleOf(a.FileNameView());
     return extracted.empty() ? Cut30(a.DefaultTitle) : extracted;
 }
 
@@ -96,17 +96,17 @@ struct TBuiltIn {
 // clang-format off
 const TBuiltIn FileItems[] = {
     {"FN", "FileName", 40, 'L', "Mpeg audio file name",
-     nullptr, [](const TMPEGAudio& a) { return FileNamePart(a.Data.FileName.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return FileNamePart(a.FileNameView()); }},
     {"FNS", "FileNameShort", 40, 'L', "Mpeg audio file name short (8+3)",
      [](const TMPEGAudio& a, std::string& v) { v.assign(FileNamePart(ShortFileName(a))); }},
     {"FP", "FilePath", 40, 'L', "MPEG audio file path (without file name)",
-     nullptr, [](const TMPEGAudio& a) { return FilePathPart(a.Data.FileName.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return FilePathPart(a.FileNameView()); }},
     {"VL", "VolumeLabel", 11, 'L', "Volume label",
      nullptr, [](const TMPEGAudio& a) { return FileNamePart(a.Data.VolumeLabel.View()); }},
     {"T", "Title", 30, 'L', "Title",
      nullptr, [](const TMPEGAudio& a) { return TitleView(a); }},
     {"ET", "ExtractedTitle", 30, 'L', "Title extracted from file name",
-     nullptr, [](const TMPEGAudio& a) { return ExtractedTitleOf(a.Data.FileName.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return ExtractedTitleOf(a.FileNameView()); }},
     {"GT", "GuessedTitle", 30, 'L', "Title guessed from TAG or from file name",
      nullptr, [](const TMPEGAudio& a) { return GuessedTitleView(a); }},
     {"FD", "FileDate", 10, 'L', "Date of last file change",
@@ -118,7 +118,7 @@ const TBuiltIn FileItems[] = {
     {"A", "Artist", 30, 'L', "Artist",
      nullptr, [](const TMPEGAudio& a) { return ArtistView(a); }},
     {"EA", "ExtractedArtist", 30, 'L', "Artist extracted from file name",
-     nullptr, [](const TMPEGAudio& a) { return ExtractedArtistOf(a.Data.FileName.View()); }},
+     nullptr, [](const TMPEGAudio& a) { return ExtractedArtistOf(a.FileNameView()); }},
     {"GA", "GuessedArtist", 30, 'L', "Artist guessed from TAG or from file name",
      nullptr, [](const TMPEGAudio& a) { return GuessedArtistView(a); }},
     {"ALB", "Album", 35, 'L', "Album",

@@ -35,7 +35,7 @@ void AssignWhole(std::string& v, double value)
 // compared byte for byte, as the file system compares them), else the whole.
 std::string_view FilePathRelative(const TListMacroContext& context)
 {
-    const std::string_view dir = FilePathPart(CurrentRecord(context).Data.FileName.View());
+    const std::string_view dir = FilePathPart(CurrentRecord(context).FileNameView());
     const std::string_view outDir = FilePathPart(context.OutputDoc);
     return dir.starts_with(outDir) ? dir.substr(outDir.size()) : dir;
 }

@@ -1,0 +1,111 @@
+// The tracklore command as a user runs it: batch runs beside the window and
+// beside each other, and a start that loads no window system library.
+#include "app/PrevInst.h"
+#include "app/core/AppSettings.h"
+#include "sonotool/lists/MPEGAudioList.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString CommandPath = QStringLiteral(TRACKLORE_COMMAND);
+
+class Command : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::chmod(runtime.Path().c_str(), 0700);
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+    }
+
+    // A settings file whose selected template lists the catalogue's two songs.
+    std::string Settings(const std::string& name, const std::string& output)
+    {
+        TMPEGAudioList list;
+        for (const char* title : {"Waterloo", "Fernando"}) {
+            TMPEGAudioData data;
+            data.TagId = "TAG";
+            data.Title = title;
+            data.FileName = std::string("/music/") + title + ".mp3";
+            list.AddRecord(data);
+        }
+        const std::string catalogue = dir.File(name + ".m3d");
+        EXPECT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("test"), TListSaveOptions{}), 0);
+        return dir.Write(name + ".ini", "[Window]\nLastOutputFile=" + output + "\n[Input Files]\nFile0=" +
+                                            catalogue + "\nFile0Selected=1\n[Template0]\nName=Songs\n"
+                                            "Extension=.txt\nBodyStyle1=\"%Title,T%\"\nSelected=1\n");
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(CommandPath, arguments);
+        return process;
+    }
+
+    TempDir dir;
+    TempDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(Command, BatchRunsGenerateWhileTheWindowHoldsTheInstanceLockAndBesideEachOther)
+{
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+    TPrevInstance window(QString::fromLatin1(SemaphoreName.data(), SemaphoreName.size()));
+    ASSERT_FALSE(window.CheckPreviousInstance()) << "this test holds the window's lock";
+
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const char* name : {"first", "second"})
+        runs.push_back(Start({QString::fromStdString(Settings(name, dir.File(std::string(name) + ".txt"))), "/E"}));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(30000));
+        EXPECT_EQ(runs[i]->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runs[i]->exitCode(), 0) << runs[i]->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("first.txt")), "Waterloo\r\nFernando\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("second.txt")), "Waterloo\r\nFernando\r\n");
+    if (previousRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+}
+
+TEST_F(Command, VersionAndHelpAnswerWithoutTheWindowProgram)
+{
+    struct Case {
+        const char* argument;
+        const char* begins;
+    };
+    for (const Case& c : {Case{"--version", "Tracklore "}, Case{"--help", "Usage"}}) {
+        auto run = Start({c.argument});
+        ASSERT_TRUE(run->waitForFinished(30000));
+        EXPECT_EQ(run->exitCode(), 0);
+        EXPECT_TRUE(run->readAllStandardOutput().startsWith(c.begins)) << c.argument;
+    }
+}
+
+// The libraries the dynamic loader maps for the command (what ldd shows):
+// none of Qt, so a batch run starts in milliseconds.
+TEST_F(Command, LoadsNoQtLibrary)
+{
+    environment.insert("LD_TRACE_LOADED_OBJECTS", "1");
+    auto run = Start({"--version"});
+    ASSERT_TRUE(run->waitForFinished(30000));
+    const QByteArray libraries = run->readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libc.so")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6")) << libraries.toStdString();
+}
+
+} // namespace
