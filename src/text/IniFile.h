@@ -78,6 +78,8 @@ public:
     // Removes the section's header and all its keys, in every block of
     // that name (letter case ignored).
     void EraseSection(std::string_view section);
+    // Removes every key line of that name (letter case ignored) in the
+    // section that is read.
     void DeleteKey(std::string_view section, std::string_view key);
 
     bool SectionExists(std::string_view section) const;
