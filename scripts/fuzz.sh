@@ -31,11 +31,12 @@ for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
   log="build-fuzz/findings/$t/last-run.log"
   echo "fuzz_$t: ${seconds} s"
-  # A single allocation past 64 MB or an input taking more than a second
-  # counts as a finding, as a crash does.
+  # A single allocation past 64 MB or an input taking more than FUZZ_TIMEOUT
+  # seconds (default 5: the expander's target runs four expansions of up to
+  # 16 MB each under the sanitizers) counts as a finding, as a crash does.
   if ! nice -n 19 "build-fuzz/tests/fuzz/fuzz_$t" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
       $( [ -d "tests/fuzz/regressions/$t" ] && echo "tests/fuzz/regressions/$t" ) \
-      -dict="tests/fuzz/dict/$t.dict" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" \
+      -dict="tests/fuzz/dict/$t.dict" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$t/" >"$log" 2>&1; then
     echo "fuzz_$t found a failing input; see $log"
