@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, testing and benchmarking Tracklore needs on Debian 12.
+# Installs what building, testing and benchmarking Tracklore needs on Debian 12;
+# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh).
 # Idempotent: when everything is there it only checks and returns.
 set -euo pipefail
 
@@ -10,6 +11,9 @@ packages=(
   dpkg-dev file desktop-file-utils appstream libxml2-utils man-db
   libtag1-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

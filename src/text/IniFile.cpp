@@ -463,12 +463,10 @@ void TBINIFile::DeleteKey(std::string_view section, std::string_view key)
     Section* s = FindSection(section);
     if (!s)
         return;
-    for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
-        if (it->isKey && SameText(it->key, key)) {
-            s->lines.erase(it);
-            s->keyIndexValid = false;
-            return;
-        }
+    // Every line of that name goes: a merged or hand-edited file can hold a
+    // key twice, and the second one would be read once the first is gone.
+    if (std::erase_if(s->lines, [&](const Line& line) { return line.isKey && SameText(line.key, key); }) != 0)
+        s->keyIndexValid = false;
 }
 
 bool TBINIFile::SectionExists(std::string_view section) const

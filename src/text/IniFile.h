@@ -79,6 +79,8 @@ public:
     // that name (letter case ignored). The comment and blank lines that end
     // a block stay, above the header that follows it.
     void EraseSection(std::string_view section);
+    // Removes every key line of that name (letter case ignored) in the
+    // section that is read.
     void DeleteKey(std::string_view section, std::string_view key);
     // Removes every key of the section but keeps its header, comment and
     // blank lines where they stand (later blocks of that name go).

@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 namespace {
-using TItems = std::vector<std::pair<std::string, int>>;
+using TItems = std::vector<std::pair<std::string, std::int64_t>>;
 
 TItems Items(const TPlaylist& playlist)
 {
@@ -77,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaylistCase{"NegativeNumberOfEntries", "[playlist]\nNumberOfEntries=-2\nFile0=a.mp3\n", {}, -2},
                     PlaylistCase{"AHugeNumberOfEntriesVisitsOnlyThePresentKeys",
                                  "[playlist]\nNumberOfEntries=2147483647\nFile2000000000=a.mp3\n",
-                                 {{"a.mp3", 2000000001}}, INT_MAX}),
+                                 {{"a.mp3", 2000000001}}, INT_MAX},
+                    PlaylistCase{"TheLastPossibleEntryCountsPastTheIntRange",
+                                 "[playlist]\nNumberOfEntries=2147483647\nFile2147483647=a.mp3\n",
+                                 {{"a.mp3", std::int64_t{INT_MAX} + 1}}, INT_MAX}),
     CaseName);
 
 namespace {

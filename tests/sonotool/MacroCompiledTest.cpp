@@ -56,6 +56,13 @@ protected:
                            v.assign(std::string("  ab cd\0ef  ", 12));
                        }});
         defs.AddMacro({.ShortName = "NOEVAL", .Length = 3, .Align = 'R', .Category = "Test"});
+        // Four copies per level of a value at the width bound: BIG2 is a megabyte, BIG7 would be a gigabyte.
+        defs.AddMacro({.ShortName = "BIG0", .Category = "Custom", .Kind = mkComposite, .Contents = "%FN,L,65535%"});
+        for (int n = 1; n <= 7; ++n) {
+            const std::string below = "%BIG" + std::to_string(n - 1) + ",T%";
+            defs.AddMacro({.ShortName = "BIG" + std::to_string(n), .Category = "Custom", .Kind = mkComposite,
+                           .Contents = below + below + below + below});
+        }
 
         records.push_back(TaggedRecord("/music/Dancing Queen.mp3", "ABBA", "dancing queen (live)"));
         records.back().Data.Duration = 231;
@@ -167,6 +174,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CompiledCase{"GivesItsOwnItemText", "%Q%|%Q,R,4%"},
                       CompiledCase{"ListItemsInside", "%LISTED%"},
                       CompiledCase{"UnmatchedDefaultLetters", "%ODD%|%ODD,L,3%"}),
+    PrintCase);
+
+const std::string SeventeenMegabytes = [] {
+    std::string style = "%N%";
+    for (int i = 0; i < 17; ++i)
+        style += "%BIG2,T%";
+    return style;
+}();
+
+const std::string FixedPastTheBound = [] {
+    std::string style = "%N%";
+    for (int i = 0; i < 300; ++i)
+        style += "%65,R,65535%";
+    return style;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeBound, CompiledStyleTest,
+    ::testing::Values(CompiledCase{"ItemPastTheBound", "a%BIG7%b%N%"},
+                      CompiledCase{"CutItemPastTheBound", "%N%%BIG7,L,10%"},
+                      CompiledCase{"StylePastTheBound", SeventeenMegabytes},
+                      CompiledCase{"StyleWithinTheBound", "%BIG2,T%%N%%BIG2,T%"},
+                      CompiledCase{"FixedTextPastTheBound", FixedPastTheBound}),
     PrintCase);
 
 // A definition bound anew gives its new value, never the text it gave before.

@@ -3,6 +3,7 @@
 #include "MacroTestRecords.h"
 
 #include "sonotool/macros/ItemOptions.h"
+#include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,61 @@ TEST_F(MacroTest, ExponentialCompositesStopAtTheExpansionBudget)
     // The budget is per item of the style: the next item expands afresh.
     const std::string twice = defs.ExpandText("%M7,T%%M7,T%", DancingQueen());
     EXPECT_EQ(twice, std::string(2000, 'x'));
+}
+
+// P0 is a title padded to the width bound; each further level holds four
+// copies of the one below, so P8 would be four gigabytes.
+void AddGrowingMacros(TMacroDefinitions& defs)
+{
+    defs.AddMacro({.ShortName = "P0", .Category = "Custom", .Kind = mkComposite, .Contents = "%T,L,65535%"});
+    for (int n = 1; n <= 8; ++n) {
+        const std::string below = "%P" + std::to_string(n - 1) + ",T%";
+        defs.AddMacro({.ShortName = "P" + std::to_string(n), .Category = "Custom", .Kind = mkComposite,
+                       .Contents = below + below + below + below});
+    }
+}
+
+TEST_F(MacroTest, ExpansionsPastTheSizeBoundGiveTheErrorTextAlone)
+{
+    AddGrowingMacros(defs);
+    const std::string error(RecursiveItemText);
+    const std::size_t p2 = 4 * 4 * 65535;  // the size of P2's value
+    const TMPEGAudio record = DancingQueen();
+    std::string seventeen;  // seventeen megabytes
+    for (int i = 0; i < 17; ++i)
+        seventeen += "%P2,T%";
+    struct Case {
+        std::string style;
+        bool bounded;
+    };
+    const Case cases[] = {
+        {"a%P8%b", true},       // one item nested past the bound
+        {"a%P8,L,10%b", true},  // cutting the value does not save building it
+        {seventeen, true},      // items within it, the style past it
+        {"%P2,T%|%P2,T%", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style.substr(0, 20));
+        const std::string text = defs.ExpandText(c.style, record);
+        TListMacroContext context;
+        context.CurrentFile = &record;
+        const std::string run = ExpandRunText(c.style, context, defs);
+        if (c.bounded) {
+            EXPECT_TRUE(text == error) << text.size();
+            EXPECT_TRUE(run == error) << run.size();
+        } else {
+            EXPECT_EQ(text.size(), 2 * p2 + 1);
+            EXPECT_TRUE(run == text);
+        }
+    }
+    // Fixed items alone can pass the bound as well.
+    std::string fixed;
+    for (int i = 0; i < 300; ++i)
+        fixed += "%65,R,65535%";
+    EXPECT_EQ(defs.ExpandText(fixed, DancingQueen()), error);
+    // The next expansion starts afresh.
+    EXPECT_EQ(defs.ExpandText("%P0,T%", DancingQueen()).size(), 65535u);
+    EXPECT_EQ(defs.ExpandItem("%P8%", DancingQueen()), error);
 }
 
 TEST_F(MacroTest, ThrowingEvaluatorLeavesNoNestingBehind)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <tuple>
 #include <vector>
@@ -134,6 +135,20 @@ TEST_F(PLSTest, AHugeNumberOfEntriesDoesNotHang)
     Song("a.mp3");
     EXPECT_EQ(list.LoadPLS(dir.Write("list.pls", "[playlist]\nNumberOfEntries=2147483647\nFile2000000000=a.mp3\n")), 0);
     EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(PLSTest, TheLastPossibleEntryNumberReachesProgressAsTheLargestPosition)
+{
+    Song("a.mp3");
+    std::vector<std::pair<int, int>> calls;
+    list.OnProgress = [&](TMPEGAudio&, const std::string&, int position, int total) {
+        calls.emplace_back(position, total);
+        return true;
+    };
+    EXPECT_EQ(list.LoadPLS(dir.Write("list.pls", "[playlist]\nNumberOfEntries=2147483647\nFile2147483647=a.mp3\n")),
+              0);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(INT_MAX, INT_MAX));
 }
 
 TEST_F(PLSTest, CancelAndTheListFilePrompt)

@@ -728,6 +728,28 @@ TEST_F(Generate, ExpandedLineBreaksStayInOneLine)
     EXPECT_EQ(ReadWholeFile(dir.File("out.txt")), "a\r\nA\r\n");
 }
 
+TEST_F(Generate, ARecordPastTheExpansionBoundGivesTheErrorTextAndTheRunGoesOn)
+{
+    // Eight macros of four copies each below a value at the width bound.
+    const int userMacros = MacroDefinitions.Count();
+    MacroDefinitions.AddMacro({.ShortName = "HUGE0", .Category = "Custom", .Kind = mkComposite,
+                               .Contents = "%Title,L,65535%"});
+    for (int n = 1; n <= 8; ++n) {
+        const std::string below = "%HUGE" + std::to_string(n - 1) + ",T%";
+        MacroDefinitions.AddMacro({.ShortName = "HUGE" + std::to_string(n), .Category = "Custom",
+                                   .Kind = mkComposite, .Contents = below + below + below + below});
+    }
+    records = {Record("A", "a"), Record("B", "b")};
+    AddTemplate("huge").BodyStyle = "%Title,T%%HUGE8%";
+
+    const TGenerateResult result = Run();
+    MacroDefinitions.RemoveFrom(userMacros);
+
+    EXPECT_FALSE(result.Aborted);
+    const std::string error(RecursiveItemText);
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre(error, error));
+}
+
 TEST_F(Generate, RelativeOutputNameIsMadeAbsolute)
 {
     records = {Record("A", "a")};

@@ -378,6 +378,31 @@ TEST(IniLongValueEdge, ShrinkingRemovesStalePieces)
     EXPECT_EQ(ini.ReadLongString("Export", "Style", ""), std::string(50, 'z'));
 }
 
+// A merged or hand-edited file can hold a piece key twice, in any letter
+// case; the shorter value written over it must not read back the old text.
+TEST(IniLongValueEdge, DuplicatePieceKeysAreRemovedWithTheirFirst)
+{
+    const char* const files[] = {
+        "[S]\nStyle1=\"old\"\nStyle2=\"stale\"\nSTYLE2=\"stale\"\n",
+        "[S]\nStyle1=\"old\"\nStyle2=\"x\"\nOther=1\nstyle2=\"stale\"\nStyle3=\"more\"\nSTYLE3=\"more\"\n",
+        "[S]\nStyle1=\"old\"\nStyle1=\"older\"\nStyle2=\"stale\"\n",
+    };
+    for (const char* file : files) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", file);
+        ini.WriteLongString("S", "Style", "new");
+        EXPECT_EQ(ini.ReadLongString("S", "Style", ""), "new") << file;
+        EXPECT_EQ(TBINIFile::FromText("x.ini", ini.Text()).ReadLongString("S", "Style", ""), "new") << file;
+    }
+}
+
+TEST(IniWrite, DeleteKeyRemovesEveryLineOfTheName)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nKey=1\nOther=2\nKEY=3\n[B]\nKey=4\n");
+    ini.DeleteKey("A", "key");
+    EXPECT_FALSE(ini.ValueExists("A", "Key"));
+    EXPECT_EQ(ini.Text(), "[A]\nOther=2\n[B]\nKey=4\n");
+}
+
 TEST(IniLongValueEdge, PiecesKeepTheirEndBlanks)
 {
     std::string text = "  " + std::string(96, 'x') + "    " + std::string(10, 'y') + "  ";

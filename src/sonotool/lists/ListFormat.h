@@ -7,13 +7,16 @@
 
 #include "sonotool/audio/MPEGAudio.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One entry of a list file.
 struct TListEntry {
-    int Position = 0;        // reported to progress, counted against the reader's total
+    // Reported to progress (at most INT_MAX), counted against the reader's
+    // total; wide, as a playlist's own numbers can run past the total.
+    std::int64_t Position = 0;
     bool IsRecord = false;   // true: Record is taken as it stands; false: the file FileName is read
     std::string FileName;    // as the list names it; relative names are relative to the list's folder
     TMPEGAudioData Record;
@@ -56,7 +59,7 @@ class TPlaylist final : public TListReader {
 public:
     struct TItem {
         std::string Name;  // as written
-        int Position = 0;
+        std::int64_t Position = 0;
     };
     std::vector<TItem> Items;
     int ProgressTotal = 0;

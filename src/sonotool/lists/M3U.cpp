@@ -9,7 +9,7 @@ TPlaylist ParseM3U(std::string_view text)
     playlist.ProgressTotal = static_cast<int>(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i][0] != '#')
-            playlist.Items.push_back({std::string(lines[i]), static_cast<int>(i) + 1});
+            playlist.Items.push_back({std::string(lines[i]), static_cast<std::int64_t>(i) + 1});
     return playlist;
 }
 

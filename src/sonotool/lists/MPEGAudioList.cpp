@@ -10,6 +10,7 @@
 #include "text/TextHelpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,8 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
         } else {
             result = AddFile(ResolvePlaylistEntry(entry.FileName, source));
         }
-        if (result >= 0 && OnProgress && !OnProgress(Items(result), source, entry.Position, reader.Total()))
+        const int position = static_cast<int>(std::min<std::int64_t>(entry.Position, INT_MAX));
+        if (result >= 0 && OnProgress && !OnProgress(Items(result), source, position, reader.Total()))
             result = LoadCancelled;
         if (result == LoadCancelled)
             return result;

@@ -58,7 +58,7 @@ TPlaylist ParsePLS(std::string_view text)
     for (const int64_t k : numbers) {
         std::string value = ini.ReadString(Section, "File" + std::to_string(k), "");
         if (!value.empty())
-            playlist.Items.push_back({std::move(value), static_cast<int>(k) + 1});
+            playlist.Items.push_back({std::move(value), k + 1});
     }
     return playlist;
 }

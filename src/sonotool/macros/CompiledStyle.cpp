@@ -28,8 +28,20 @@ TCompiledStyle::TCompiledStyle(std::string_view style, const TMacroDefinitions& 
 
 void TCompiledStyle::AddText(std::string_view text)
 {
-    if (text.empty())
+    if (text.empty() || overflow_)
         return;
+    // Fixed text alone past the bound: every expansion gives the error text.
+    fixedSize_ += text.size();
+    if (fixedSize_ > MaxExpansionSize) {
+        overflow_ = true;
+        segments_.clear();
+        lists_.clear();
+        text_.assign(RecursiveItemText);
+        TSegment segment;
+        segment.Size = static_cast<std::uint32_t>(text_.size());
+        segments_.push_back(segment);
+        return;
+    }
     // Text that follows text becomes one segment.
     if (!segments_.empty() && segments_.back().Kind == TSegmentKind::Text
         && segments_.back().Offset + segments_.back().Size == text_.size()) {
@@ -45,6 +57,8 @@ void TCompiledStyle::AddText(std::string_view text)
 
 void TCompiledStyle::AddItem(std::string_view item, bool run)
 {
+    if (overflow_)
+        return;
     const TItemForm form = definitions_->ResolveItem(item);
     if (form.Varies()) {
         TSegment segment;
@@ -65,6 +79,8 @@ void TCompiledStyle::AddItem(std::string_view item, bool run)
     // placeholders, and names the file level leaves as written. The record
     // is never read for them.
     std::string fixed;
+    expansion_.Overflow = false;
+    expansion_.Left = MaxExpansionSize;
     const bool known = definitions_->AppendForm(fixed, item, form, CurrentRecord({}), expansion_);
     if (!run) {
         AddText(known ? std::string_view(fixed) : item);
@@ -88,18 +104,25 @@ void TCompiledStyle::AddItem(std::string_view item, bool run)
 
 void TCompiledStyle::AppendText(std::string& out, const TMPEGAudio& record)
 {
+    TExpansionBound bound(out, expansion_);
     for (const TSegment& segment : segments_) {
+        if (!bound.Next())
+            break;
         if (segment.Kind == TSegmentKind::Text)
             out.append(TextOf(segment));
         else
             definitions_->AppendForm(out, TextOf(segment), segment.Form, record, expansion_);
     }
+    bound.Finish();
 }
 
 void TCompiledStyle::AppendRunText(std::string& out, const TListMacroContext& context)
 {
     const TMPEGAudio& record = CurrentRecord(context);
+    TExpansionBound bound(out, expansion_);
     for (const TSegment& segment : segments_) {
+        if (!bound.Next())
+            break;
         switch (segment.Kind) {
         case TSegmentKind::Text:
             out.append(TextOf(segment));
@@ -113,4 +136,5 @@ void TCompiledStyle::AppendRunText(std::string& out, const TListMacroContext& co
             break;
         }
     }
+    bound.Finish();
 }

@@ -66,4 +66,6 @@ private:
     std::string text_;      // literal texts and items as written, referred to by offset
     TExpansion expansion_;  // reused from record to record
     bool empty_ = true;
+    std::size_t fixedSize_ = 0;  // the fixed text so far
+    bool overflow_ = false;      // the fixed text alone passed MaxExpansionSize
 };

@@ -190,9 +190,12 @@ void AppendRunText(std::string& out, std::string_view style, const TListMacroCon
                    const TMacroDefinitions& definitions, TExpansion& expansion)
 {
     const TMPEGAudio& record = CurrentRecord(context);
+    TExpansionBound bound(out, expansion);
     ScanStyle(out, style, [&](std::string_view item) {
-        AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, record, context, definitions, expansion);
+        if (bound.Next())
+            AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, record, context, definitions, expansion);
     });
+    bound.Finish();
 }
 
 void AppendRunText(std::string& out, std::string_view style, const TListMacroContext& context,
@@ -217,7 +220,9 @@ std::string ExpandRunItem(std::string_view item, const TListMacroContext& contex
         return std::string(item);
     TExpansion expansion;
     std::string out;
+    TExpansionBound bound(out, expansion);
     AppendRunForm(out, item, definitions.ResolveItem(item), nullptr, CurrentRecord(context), context, definitions,
                   expansion);
+    bound.Finish();
     return out;
 }

@@ -139,18 +139,29 @@ std::string TMacroDefinitions::ExpandItem(std::string_view item, const TMPEGAudi
 {
     TExpansion expansion;
     std::string out;
+    TExpansionBound bound(out, expansion);
     if (!AppendForm(out, item, ResolveItem(item), record, expansion))
         out.assign(item);
+    bound.Finish();
     return out;
 }
 
 void TMacroDefinitions::AppendText(std::string& out, std::string_view style, const TMPEGAudio& record,
                                    TExpansion& expansion) const
 {
+    if (expansion.Depth > 0) {
+        ScanStyle(out, style, [&](std::string_view item) {
+            if (!AppendForm(out, item, ResolveItem(item), record, expansion))
+                out.append(item);
+        });
+        return;
+    }
+    TExpansionBound bound(out, expansion);
     ScanStyle(out, style, [&](std::string_view item) {
-        if (!AppendForm(out, item, ResolveItem(item), record, expansion))
+        if (bound.Next() && !AppendForm(out, item, ResolveItem(item), record, expansion))
             out.append(item);
     });
+    bound.Finish();
 }
 
 TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
@@ -224,6 +235,8 @@ TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
 bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, const TItemForm& form,
                                    const TMPEGAudio& record, TExpansion& expansion) const
 {
+    if (expansion.Overflow)
+        return true;
     if (expansion.Depth == 0)
         expansion.Composites = 0;
     std::string& value = expansion.Values[static_cast<std::size_t>(expansion.Depth)];
@@ -284,6 +297,8 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
             ~TLevel() { --depth; }
         } level(e.Depth);
         AppendText(value, macros_[static_cast<std::size_t>(form.Index)].Contents, record, e);
+        if (e.Overflow)
+            return true;
         text = value;
         break;
     }
@@ -301,7 +316,15 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
             text = value;
         }
     }
+    const std::size_t mark = out.size();
     AppendFitted(out, text, form.Shape.Length, form.Shape.Align, form.Shape.Pad);
+    const std::size_t added = out.size() - mark;
+    if (added > expansion.Left) {
+        out.resize(mark);
+        expansion.Overflow = true;
+    } else {
+        expansion.Left -= added;
+    }
     return true;
 }
 

@@ -63,7 +63,8 @@ struct TMacro {
 inline constexpr std::string_view NoEndOfItemText = "<<<ERROR!!! No end of item definition!>>>";
 // Value of a composite item that names itself (directly or through other
 // composites), that lies more than MaxMacroNesting composites deep, or that
-// would exceed MaxCompositeExpansions within one item of a style.
+// would exceed MaxCompositeExpansions within one item of a style; and the
+// whole expansion of a style that would pass MaxExpansionSize.
 inline constexpr std::string_view RecursiveItemText = "<<<ERROR!!! Item refers to itself or nests too deep!>>>";
 // Warning shown by the editors when CheckItemSyntax fails.
 inline constexpr std::string_view ItemSyntaxWarningText =
@@ -75,6 +76,11 @@ inline constexpr std::string_view ItemSyntaxWarningText =
 inline constexpr int MaxMacroNesting = 16;           // composite items inside composite items
 inline constexpr int MaxCompositeExpansions = 10000; // composite items inside one item of a style
 inline constexpr int MaxItemWidth = 65535;           // padding never makes a value longer
+// The bytes one expansion of a style may build, counting every value fitted
+// on the way (inside composite items too, so a value nested n deep counts n
+// times); the limits above bound count and width only one at a time, and
+// nested composites multiply them.
+inline constexpr std::size_t MaxExpansionSize = std::size_t{16} << 20;
 
 // Hash and equality of item names: a-z count as A-Z. Transparent, so that a
 // name can be looked up as a view without building a string.
@@ -123,6 +129,51 @@ struct TExpansion {
     std::array<int, MaxMacroNesting> Open{};
     std::array<std::string, MaxMacroNesting + 1> Values;
     std::string ListValue; // the run-context value of a list-level item
+    // What the current style expansion may still build, and whether it has
+    // passed MaxExpansionSize (every further item is then skipped).
+    std::size_t Left = MaxExpansionSize;
+    bool Overflow = false;
+};
+
+// Keeps one top-level expansion of a style into out within MaxExpansionSize:
+// Next() before each item, Finish() at the end, which replaces all the
+// expansion appended by RecursiveItemText when it passed the bound.
+class TExpansionBound {
+public:
+    TExpansionBound(std::string& out, TExpansion& expansion) : out_(out), expansion_(expansion), start_(out.size())
+    {
+        expansion_.Overflow = false;
+        expansion_.Left = MaxExpansionSize;
+    }
+    // False once the bound is passed: the item is to be skipped. Otherwise
+    // the item may build what the expansion has left.
+    bool Next()
+    {
+        const std::size_t built = out_.size() - start_;
+        if (expansion_.Overflow || built > MaxExpansionSize) {
+            expansion_.Overflow = true;
+            return false;
+        }
+        expansion_.Left = MaxExpansionSize - built;
+        return true;
+    }
+    void Finish()
+    {
+        // A buffer that grew large for this expansion is not kept for the next.
+        for (std::string& value : expansion_.Values)
+            if (value.capacity() > KeptCapacity)
+                std::string().swap(value);
+        if (Next())
+            return;
+        out_.resize(start_);
+        out_.append(RecursiveItemText);
+    }
+
+private:
+    static constexpr std::size_t KeptCapacity = std::size_t{1} << 20;
+    std::string& out_;
+    TExpansion& expansion_;
+    std::size_t start_;
 };
 
 class TMacroDefinitions {
@@ -156,7 +207,9 @@ public:
     std::string ExpandText(std::string_view style, const TMPEGAudio& record) const;
     // The value of one item, given with both delimiters.
     std::string ExpandItem(std::string_view item, const TMPEGAudio& record) const;
-    // ExpandText appended to out, with the buffers of expansion.
+    // ExpandText appended to out, with the buffers of expansion. Inside a
+    // composite item (expansion.Depth > 0) the contents are appended as they
+    // come; at the top the whole style is bounded by MaxExpansionSize.
     void AppendText(std::string& out, std::string_view style, const TMPEGAudio& record,
                     TExpansion& expansion) const;
 
@@ -165,7 +218,8 @@ public:
     // appends its value for a record.
     TItemForm ResolveItem(std::string_view item) const;
     // Appends the value of the resolved item and returns true, or returns
-    // false and appends nothing for an Unknown form.
+    // false and appends nothing for an Unknown form. A value that would pass
+    // what expansion has Left is not appended: Overflow is set instead.
     bool AppendForm(std::string& out, std::string_view item, const TItemForm& form, const TMPEGAudio& record,
                     TExpansion& expansion) const;
 

@@ -1,0 +1,33 @@
+// The MPEG reader on bytes in memory (frame search, Xing header, tag), and
+// the file kind test and the whole read on the same bytes as a file.
+#include "FuzzSupport.h"
+
+#include "sonotool/audio/ByteSource.h"
+#include "sonotool/audio/FrameSearch.h"
+#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/audio/MPEGRead.h"
+#include "sonotool/lists/MPEGAudioList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const TFuzzInput input(data, size);
+    TMemoryBytes bytes(input.Bytes());
+
+    TMPEGAudio audio;
+    audio.OnFileError = nullptr;
+    audio.Clear();
+    audio.SetFileName("/music/fuzz.mp3");
+    audio.Data.FileDate = 1;
+    audio.Data.FileSize = static_cast<std::int32_t>(size);
+    const int result = ReadAudioBytes(bytes, audio);
+    FuzzCheck(result == ReadDone || result == ReadFailed, "the reader gives done or failed");
+    FindConfirmedFrame(bytes, KindSearchRules);
+
+    const std::string path = WriteFuzzFile("input.mp3", input.Bytes());
+    const int kind = TMPEGAudioList::FileKind(path);
+    FuzzCheck(kind >= FileKindUnknown && kind <= FileKindPLS, "a written file has a kind");
+    TMPEGAudioList list;
+    list.OnFileError = nullptr;
+    list.AddFile(path);
+    return 0;
+}
