@@ -297,7 +297,13 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
             text = value;
         }
     }
+    const std::size_t mark = out.size();
     AppendFitted(out, text, form.Shape.Length, form.Shape.Align, form.Shape.Pad);
+    // Values are escaped after fitting, so that widths count what the value
+    // shows; characters, new lines and tabs stand for themselves.
+    if (form.Source == TSource::Definition || form.Source == TSource::Composite
+        || form.Source == TSource::Placeholder)
+        EscapeTail(out, mark, EffectiveEscape(form.Shape, expansion), expansion.Escaped);
     return true;
 }
 

@@ -1,9 +1,9 @@
 // The item registry and the file-level expansion of styles.
 //
 // A style is text in which items stand between two item delimiters, such as
-// "%Artist%", "%FN,T%" or "%D,R,5,0%". An item's inner text holds up to five
-// comma-separated fields: name, alignment, length, pad character and
-// capitalisation. The registry resolves names to definitions; ExpandText
+// "%Artist%", "%FN,T%" or "%D,R,5,0%". An item's inner text holds up to six
+// comma-separated fields: name, alignment, length, pad character,
+// capitalisation and escape. The registry resolves names to definitions; ExpandText
 // replaces every item of a style by the value of one audio record.
 #pragma once
 
@@ -119,7 +119,20 @@ struct TExpansion {
     std::array<int, MaxMacroNesting> Open{};
     std::array<std::string, MaxMacroNesting + 1> Values;
     std::string ListValue; // the run-context value of a list-level item
+    // The escape of top-level items that give none of their own (the
+    // template's "Escape values"); items inside composites never take it.
+    char DefaultEscape = 'N';
+    std::string Escaped;   // scratch of the escape
 };
+
+// The escape an item's value gets: its own, or at the top level the
+// expansion's default.
+inline char EffectiveEscape(const TItemShape& shape, const TExpansion& expansion)
+{
+    if (shape.Escape != 0)
+        return shape.Escape;
+    return expansion.Depth == 0 ? expansion.DefaultEscape : 'N';
+}
 
 class TMacroDefinitions {
 public:
