@@ -80,10 +80,8 @@ void AppendEscaped(std::string& out, std::string_view value, char escape)
     }
 }
 
-void EscapeTail(std::string& out, std::size_t from, char escape, std::string& scratch)
+void EscapeTailOf(std::string& out, std::size_t from, char escape, std::string& scratch)
 {
-    if (!IsEscapeLetter(escape) || escape == 'N' || from >= out.size())
-        return;
     scratch.assign(out, from);
     out.resize(from);
     AppendEscaped(out, scratch, escape);

@@ -25,6 +25,13 @@ char TemplateEscapeLetter(int valueEscaping);
 // it stands.
 void AppendEscaped(std::string& out, std::string_view value, char escape);
 
+void EscapeTailOf(std::string& out, std::size_t from, char escape, std::string& scratch);
+
 // Escapes the tail of out from position `from` in place, through scratch
-// (reused so that no item allocates once the buffers have grown).
-void EscapeTail(std::string& out, std::size_t from, char escape, std::string& scratch);
+// (reused so that no item allocates once the buffers have grown). Inline,
+// as every item of every record passes here and most escape nothing.
+inline void EscapeTail(std::string& out, std::size_t from, char escape, std::string& scratch)
+{
+    if (escape != 'N' && from < out.size() && IsEscapeLetter(escape))
+        EscapeTailOf(out, from, escape, scratch);
+}
