@@ -5,6 +5,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/CompiledStyle.h"
+#include "sonotool/macros/Escape.h"
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentFile.h"
@@ -70,6 +71,7 @@ private:
     TCompiledStyle groupHeader_;
     TCompiledStyle body_;
     TCompiledStyle groupFooter_;
+    char escape_ = 'N';  // the template's escape of item values
     bool abort_ = false;
     bool writeFailed_ = false;
 };
@@ -177,9 +179,12 @@ void TGenerationRun::MakeDocument(int row)
     converting_->SetOutputFile(context_.OutputDoc);
     document_ = std::make_unique<TDocumentWriter>(context_.OutputDoc);
 
-    groupHeader_ = TCompiledStyle::ForRun(tmplt.GroupHeaderStyle);
-    body_ = TCompiledStyle::ForRun(tmplt.BodyStyle);
-    groupFooter_ = TCompiledStyle::ForRun(tmplt.GroupFooterStyle);
+    // The template's escape applies to the styles that write the document;
+    // the group and sort keys and the file names stay as the tags hold them.
+    escape_ = TemplateEscapeLetter(tmplt.ValueEscaping);
+    groupHeader_ = TCompiledStyle::ForRun(tmplt.GroupHeaderStyle, MacroDefinitions, escape_);
+    body_ = TCompiledStyle::ForRun(tmplt.BodyStyle, MacroDefinitions, escape_);
+    groupFooter_ = TCompiledStyle::ForRun(tmplt.GroupFooterStyle, MacroDefinitions, escape_);
     const std::string headerPath = WrapperPath(tmplt.HeaderFile);
     const std::string footerPath = WrapperPath(tmplt.FooterFile);
 
@@ -337,7 +342,7 @@ void TGenerationRun::AppendStyle(const std::string& style)
 {
     if (style.empty())
         return;
-    AppendRunText(document_->Line(), style, context_);
+    TCompiledStyle::ForRun(style, MacroDefinitions, escape_).AppendRunText(document_->Line(), context_);
     document_->EndLine();
 }
 

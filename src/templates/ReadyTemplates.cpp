@@ -20,7 +20,7 @@ TemplateRecord HtmlSongList()
     t.GroupData = true;
     t.GroupDataStyle = "%GA%";
     t.HeaderStyle =
-        "<!DOCTYPE html>%NL%<html>%NL%<head>%NL%<meta charset=\"utf-8\">%NL%<title>Song list</title>%NL%"
+        "<!DOCTYPE html>%NL%<html>%NL%<head>%NL%<meta charset=\"utf-8\"/>%NL%<title>Song list</title>%NL%"
         "<style>%NL%"
         "body { font-family: sans-serif; margin: 2em auto; max-width: 60em; color: #222; }%NL%"
         "table { border-collapse: collapse; width: 100%%; }%NL%"
@@ -35,10 +35,13 @@ TemplateRecord HtmlSongList()
         "<tr><th class=\"num\">#</th><th>Title</th><th>Album</th><th class=\"num\">Year</th>"
         "<th class=\"num\">Time</th></tr>";
     t.BodyStyle =
-        "<tr><td class=\"num\">%GFN,T%</td><td>%GT,T%</td><td>%ALB,T%</td><td class=\"num\">%Y,T%</td>"
+        "<tr><td class=\"num\">%GFN,T%</td><td><a href=\"%FPR,T,,,,U%%FN,T,,,,U%\">%GT,T%</a></td>"
+        "<td>%ALB,T%</td><td class=\"num\">%Y,T%</td>"
         "<td class=\"num\">%DF,T%</td></tr>";
     t.GroupFooterStyle = "</table>";
     t.FooterStyle = "<p>Made with %PV,T% on %CD,T%</p>%NL%</body>%NL%</html>";
+    // Tag values as HTML text; the file links take the URL escape instead.
+    t.ValueEscaping = EscapeHtml;
     return t;
 }
 
@@ -68,7 +71,10 @@ TemplateRecord CsvFile()
     t.SortData = true;
     t.SortDataStyle = ArtistAlbumTrack;
     t.HeaderStyle = "No,Artist,Title,Album,Year,Track,Genre,Seconds,Kbit/s,File";
-    t.BodyStyle = "%N,T%,\"%GA,T%\",\"%GT,T%\",\"%ALB,T%\",%Y,T%,%TR,T%,\"%G,T%\",%D,T%,%BR,T%,\"%FPR,T%%FN,T%\"";
+    // The style writes the enclosing quotation marks; Q doubles those inside
+    // a value, so that every value stays in its field (RFC 4180).
+    t.BodyStyle = "%N,T%,\"%GA,T,,,,Q%\",\"%GT,T,,,,Q%\",\"%ALB,T,,,,Q%\",%Y,T,,,,C%,%TR,T%,\"%G,T,,,,Q%\","
+                  "%D,T%,%BR,T%,\"%FPR,T,,,,Q%%FN,T,,,,Q%\"";
     return t;
 }
 

@@ -42,6 +42,9 @@ bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, Templ
     r.FooterStyle = ini.ReadLongString(section, "FooterStyle", "");
     r.ProgramFile = ini.ReadString(section, "ProgramFile", "");
     r.ProgramStyle = ini.ReadLongString(section, "ProgramStyle", "");
+    r.ValueEscaping = ini.ReadInteger(section, "ValueEscaping", EscapeNone);
+    if (r.ValueEscaping != EscapeHtml && r.ValueEscaping != EscapeCsvField)
+        r.ValueEscaping = EscapeNone;
     r.LinesAbove = ini.LinesAbove(section);
     record = std::move(r);
     return true;
@@ -81,6 +84,10 @@ void WriteTemplateSection(TBINIFile& ini, const std::string& section, const Temp
     style("FooterStyle", record.FooterStyle);
     text("ProgramFile", record.ProgramFile);
     style("ProgramStyle", record.ProgramStyle);
+    // Written only when it escapes, so that a template without it writes
+    // the section it always did.
+    if (record.ValueEscaping != EscapeNone)
+        ini.WriteInteger(section, "ValueEscaping", record.ValueEscaping);
 }
 
 int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store)

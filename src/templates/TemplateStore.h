@@ -30,6 +30,9 @@ struct TemplateRecord {
     std::string FooterStyle;
     std::string ProgramFile;
     std::string ProgramStyle;
+    // How item values are escaped where an item gives no escape of its own:
+    // one of the ValueEscaping constants below.
+    int ValueEscaping = 0;
     // The comment and blank lines that stood above the template's section in
     // the settings file; they are written above its section again wherever
     // the sort puts it.
@@ -45,6 +48,10 @@ using TTemplateStore = TListWS<TemplateRecord>;
 inline constexpr int MaxTemplateSections = 1001;
 inline constexpr std::string_view DefaultGroupDataStyle = "%Artist%";
 inline constexpr std::string_view DefaultSortDataStyle = "%Artist%%Title%";
+// The template's "Escape values" choices, as stored under "ValueEscaping".
+inline constexpr int EscapeNone = 0;
+inline constexpr int EscapeHtml = 1;
+inline constexpr int EscapeCsvField = 2;
 
 // The warning shown when the settings file cannot be written.
 inline constexpr std::string_view IniWriteErrorText = "Error writing INI file. Changes will not be saved.";
@@ -60,10 +67,12 @@ std::string TemplateSectionName(int n);
 
 // Reads the template of section; false (and record untouched) when its
 // "Name" is absent or empty. Missing keys take their defaults; the group
-// and sort styles are trimmed of blanks at both ends.
+// and sort styles are trimmed of blanks at both ends; a ValueEscaping
+// other than the known choices escapes nothing.
 bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, TemplateRecord& record);
 // Writes the keys of record into section, each under its condition (flags
-// only when true, texts and styles only when not empty; group and sort
+// only when true, texts and styles only when not empty, ValueEscaping only
+// when it escapes; group and sort
 // styles always, with one blank appended so that an empty style stays
 // empty). Writes no "Selected".
 void WriteTemplateSection(TBINIFile& ini, const std::string& section, const TemplateRecord& record);

@@ -458,7 +458,7 @@ TEST_F(DemoDocuments, HtmlGroupsCountAndTimeTheirSongsAndTheFooterTotalsAll)
             group.push_back(songs[j++]);
         const std::string time = SecondsToHMS(TotalSeconds(group));
         expected.push_back("<h2>" + songs[i]->Artist + "<span class=\"count\">Songs: " + std::to_string(group.size()) +
-                           " &middot; " + time + "</span></h2>");
+                           " &#183; " + time + "</span></h2>");
         expectedFeet.push_back(time);
         i = j;
     }
@@ -474,12 +474,14 @@ TEST_F(DemoDocuments, HtmlGroupsCountAndTimeTheirSongsAndTheFooterTotalsAll)
     EXPECT_THAT(feet, ElementsAreArray(expectedFeet));
 
     // The first rows of the first group, in album and track order.
-    EXPECT_NE(html.find("<tr><td class=\"num\">1</td><td>Small Hours</td><td>Small Hours</td><td class=\"num\">2020</td>"
+    // The title links to its file, relative to the page and URL-escaped.
+    EXPECT_NE(html.find("<tr><td class=\"num\">1</td><td><a href=\"music/Ada%20Winter/Small%20Hours/01%20Small%20Hours.mp3\">"
+                        "Small Hours</a></td><td>Small Hours</td><td class=\"num\">2020</td>"
                         "<td>Ambient</td><td class=\"num\">6:24</td><td class=\"num\">8</td>"
                         "<td>MPEG 2.0 layer III, 24.0 kHz, Mono</td></tr>"),
               std::string::npos);
     // A song without a tag shows the artist and title of its file name.
-    EXPECT_NE(html.find("<h2>Felix Armand<span class=\"count\">Songs: 2 &middot; 0:07:17</span></h2>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Felix Armand<span class=\"count\">Songs: 2 &#183; 0:07:17</span></h2>"), std::string::npos);
 
     const std::string total = "<p class=\"total\">In all: " + std::to_string(DemoSongs().size()) + " songs by 10 artists, " +
                               SecondsToHMS(TotalSeconds()) + ", ";

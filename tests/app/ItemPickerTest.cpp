@@ -146,6 +146,40 @@ INSTANTIATE_TEST_SUITE_P(
                    icDefault, "%nnn%"}),
     [](const ::testing::TestParamInfo<InsertCase>& row) { return row.param.name; });
 
+TEST(ItemPickerInsertion, EscapeIsTheSixthField)
+{
+    const struct {
+        int alignment;
+        const char* length;
+        int capitalization;
+        int escape;
+        const char* expected;
+    } rows[] = {
+        {iaDefault, "", icDefault, 0, "%FN%"},
+        {iaDefault, "", icDefault, 1, "%FN,,,,,N%"},
+        {iaDefault, "", icDefault, 2, "%FN,,,,,H%"},
+        {iaTrim, "", icDefault, 3, "%FN,T,,,,C%"},
+        {iaLeft, "30", icUpper, 4, "%FN,L,30,,U,Q%"},
+        {iaRight, "8", icDefault, 5, "%FN,R,8,,,U%"},
+        {iaDefault, "", icDefault, 9, "%FN%"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        TItemPickerModel model = PickerOn("File name");
+        model.Type = itShort;
+        model.Alignment = row.alignment;
+        model.Length = row.length;
+        model.Capitalization = row.capitalization;
+        model.Escape = row.escape;
+        ASSERT_TRUE(model.Insert());
+        EXPECT_EQ(model.InsertedItem(), row.expected);
+    }
+    TItemPickerModel percent = PickerOn("Percent sign (%)");
+    percent.Escape = 2;
+    ASSERT_TRUE(percent.Insert());
+    EXPECT_EQ(percent.InsertedItem(), "%%");
+}
+
 TEST(ItemPickerInsertion, WithoutASelectedItemWarnsAndInsertsNothing)
 {
     ScriptedMessages messages;

@@ -169,6 +169,36 @@ TEST_F(TemplateEditorDialog, ConfirmWritesEveryControlAsTyped)
     EXPECT_EQ(record.GroupHeaderStyle, "%GA%%NL%");
 }
 
+TEST_F(TemplateEditorDialog, EscapeValuesShowsAndStoresTheChoice)
+{
+    const struct {
+        int stored;
+        int shown;
+        int chosen;
+    } rows[] = {{EscapeNone, 0, EscapeHtml}, {EscapeHtml, 1, EscapeCsvField}, {EscapeCsvField, 2, EscapeNone},
+                {7, 0, EscapeCsvField}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        TemplateRecord record;
+        record.Name = "Songs";
+        record.ValueEscaping = row.stored;
+        auto dialog = Open(record, TTemplateEditMode::Edit);
+        auto* box = Control<QComboBox>(*dialog, "cbValueEscaping");
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->currentIndex(), row.shown);
+        box->setCurrentIndex(row.chosen);
+        Click(*dialog, "btnOK");
+        EXPECT_EQ(record.ValueEscaping, row.chosen);
+    }
+    TemplateRecord record;
+    record.Name = "Songs";
+    record.ValueEscaping = EscapeHtml;
+    auto dialog = Open(record, TTemplateEditMode::Edit);
+    Control<QComboBox>(*dialog, "cbValueEscaping")->setCurrentIndex(EscapeCsvField);
+    Click(*dialog, "btnCancel");
+    EXPECT_EQ(record.ValueEscaping, EscapeHtml);
+}
+
 TEST_F(TemplateEditorDialog, NameMustBeGivenAndUnique)
 {
     struct Case {

@@ -832,3 +832,47 @@ TEST_F(Generate, BatchRunWithMissingHeaderTakesIgnoreAndStillSucceeds)
 }
 
 } // namespace
+
+namespace {
+
+// The template's escape reaches every style that writes the document; items
+// with an escape of their own keep it; keys and file names are not escaped.
+TEST_F(Generate, TemplateEscapeAppliesToTheDocumentStyles)
+{
+    records = {Record("Simon & Garfunkel", "Cecilia <Live>"), Record("Simon & Garfunkel", "\"Kodachrome\"")};
+    TemplateRecord& t = AddTemplate("a<b");
+    t.ValueEscaping = EscapeHtml;
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderStyle = "<h1>%TN,T%</h1>";
+    t.GroupData = true;
+    t.GroupDataStyle = "%Artist%";
+    t.GroupHeaderStyle = "<h2>%Artist,T%</h2>";
+    t.BodyStyle = "<li>%Title,T%|%Title,T,,,,N%|%Title,T,,,,C%</li>";
+    t.GroupFooterStyle = "<p>%GFC,L%</p>";
+    t.FooterStyle = "<p>%Artist,T%</p>";
+    window.OutputFile = dir.File("%TN,T%.txt");
+
+    const TGenerateResult result = Run();
+
+    ASSERT_THAT(result.Written, ElementsAre(dir.File("a<b.txt")));
+    EXPECT_THAT(DocumentLines(dir.File("a<b.txt")),
+                ElementsAre("<h1>a&lt;b</h1>", "<h2>Simon &amp; Garfunkel</h2>",
+                            "<li>Cecilia &lt;Live&gt;|Cecilia <Live>|Cecilia <Live></li>",
+                            "<li>&quot;Kodachrome&quot;|\"Kodachrome\"|\"\"\"Kodachrome\"\"\"</li>", "<p>2</p>",
+                            "<p>Simon &amp; Garfunkel</p>"));
+}
+
+TEST_F(Generate, TemplateWithoutEscapeWritesValuesAsTagged)
+{
+    records = {Record("A&B", "x,\"y\"")};
+    TemplateRecord& t = AddTemplate("plain");
+    t.IncludeHeaderAndFooter = true;
+    t.HeaderStyle = "%TN,T%";
+    t.BodyStyle = "%Artist,T%;%Title,T%";
+
+    Run();
+
+    EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("plain", "A&B;x,\"y\""));
+}
+
+} // namespace

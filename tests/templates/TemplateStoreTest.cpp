@@ -48,6 +48,7 @@ TemplateRecord FullTemplate()
     r.FooterStyle = "</table>";
     r.ProgramFile = "firefox";
     r.ProgramStyle = "%OutputDoc%";
+    r.ValueEscaping = EscapeCsvField;
     return r;
 }
 
@@ -145,7 +146,8 @@ TEST(TemplateSections, FullTemplateWritesEveryKeyInTableOrder)
               (std::vector<std::string>{"Name", "Extension", "IncludeHeaderAndFooter", "GroupData", "GroupDataStyle1",
                                         "SortData", "SortDataStyle1", "SortDescending", "RunProgram", "HeaderFile",
                                         "FooterFile", "HeaderStyle1", "GroupHeaderStyle1", "BodyStyle1", "BodyStyle2",
-                                        "GroupFooterStyle1", "FooterStyle1", "ProgramFile", "ProgramStyle1"}));
+                                        "GroupFooterStyle1", "FooterStyle1", "ProgramFile", "ProgramStyle1",
+                                        "ValueEscaping"}));
 }
 
 TEST(TemplateSections, EveryFieldReadsBack)
@@ -188,6 +190,35 @@ TEST(TemplateSections, MissingStylesTakeTheirDefaultsAndEmptyOnesStayEmpty)
     ASSERT_TRUE(ReadTemplateSection(ini, "Template1", read));
     EXPECT_EQ(read.GroupDataStyle, "");
     EXPECT_EQ(read.SortDataStyle, "");
+}
+
+TEST(TemplateSections, ValueEscapingReadsOnlyItsChoices)
+{
+    const struct {
+        const char* line;
+        int expected;
+    } rows[] = {{"", EscapeNone}, {"ValueEscaping=0\n", EscapeNone}, {"ValueEscaping=1\n", EscapeHtml},
+                {"ValueEscaping=2\n", EscapeCsvField}, {"ValueEscaping=3\n", EscapeNone},
+                {"ValueEscaping=-1\n", EscapeNone}, {"ValueEscaping=html\n", EscapeNone}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const TBINIFile ini = TBINIFile::FromText("x.ini", std::string("[Template0]\nName=T\n") + row.line);
+        TemplateRecord read;
+        ASSERT_TRUE(ReadTemplateSection(ini, "Template0", read));
+        EXPECT_EQ(read.ValueEscaping, row.expected);
+    }
+}
+
+TEST(TemplateSections, EscapeIsWrittenOnlyWhenItEscapes)
+{
+    for (const int escaping : {EscapeNone, EscapeHtml, EscapeCsvField}) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", "");
+        TemplateRecord record = Named("T", ".csv");
+        record.ValueEscaping = escaping;
+        WriteTemplateSection(ini, "Template0", record);
+        EXPECT_EQ(ini.ReadString("Template0", "ValueEscaping", "absent"),
+                  escaping == EscapeNone ? "absent" : std::to_string(escaping));
+    }
 }
 
 TEST(TemplateSections, GroupStyleLosesItsEndBlanks)

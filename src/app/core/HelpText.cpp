@@ -104,9 +104,9 @@ start a program on the finished document.</p>
 <p>A style is text in which items between percent signs stand for values:
 <code>%Artist%</code>, <code>%FN,T%</code>, <code>%D,R,5,0%</code>. Every item
 has a long and a short name (<code>%Duration%</code> or <code>%D%</code>),
-letter case does not matter, and up to four options follow the name,
+letter case does not matter, and up to five options follow the name,
 separated by commas:</p>
-<pre>%name,alignment,length,pad,capitalisation%</pre>
+<pre>%name,alignment,length,pad,capitalisation,escape%</pre>
 <table border="1" cellpadding="3" cellspacing="0">
 <tr><th>option</th><th>values</th></tr>
 <tr><td>alignment</td><td><code>L</code> left, <code>R</code> right,
@@ -120,6 +120,26 @@ padded, longer ones cut;
 <tr><td>capitalisation</td><td><code>N</code> as it is, <code>U</code> upper
 case, <code>L</code> lower case, <code>C</code> Capitalised Words,
 <code>F</code> first letter only.</td></tr>
+<tr><td>escape</td><td>makes the value safe in the document it lands in,
+after alignment, length and padding: <code>N</code> none, <code>H</code>
+HTML text (<code>&amp;</code> <code>&lt;</code> <code>&gt;</code>
+<code>"</code> <code>'</code> as entities), <code>C</code> one CSV field
+(enclosed in quotation marks, each doubled, when the value holds a comma, a
+quotation mark or a line break), <code>Q</code> quotation marks doubled (the
+style writes the enclosing ones), <code>U</code> a URL path (blanks and other
+characters as <code>%20</code> and so on). Without it the template's
+"Escape values" applies (none, HTML or CSV field). New lines, tabs, character
+codes and the text between items are never escaped.</td></tr>
+</table>
+<p>Examples of the escape for the title <code>Rock &amp; Roll "Live"</code>,
+artist <code>Crosby, Stills &amp; Nash</code> and file
+<code>/music/Rock &amp; Roll.mp3</code>:</p>
+<table border="1" cellpadding="3" cellspacing="0">
+<tr><th>item</th><th>gives</th></tr>
+<tr><td><code>&lt;td&gt;%T,T,,,,H%&lt;/td&gt;</code></td><td><code>&lt;td&gt;Rock &amp;amp; Roll &amp;quot;Live&amp;quot;&lt;/td&gt;</code></td></tr>
+<tr><td><code>%A,T,,,,C%,%T,T,,,,C%</code></td><td><code>"Crosby, Stills &amp; Nash","Rock &amp; Roll ""Live"""</code></td></tr>
+<tr><td><code>"%T,T,,,,Q%"</code></td><td><code>"Rock &amp; Roll ""Live"""</code></td></tr>
+<tr><td><code>&lt;a href="%FP,T,,,,U%%FN,T,,,,U%"&gt;</code></td><td><code>&lt;a href="/music/Rock%20%26%20Roll.mp3"&gt;</code></td></tr>
 </table>
 <p>Examples for a file "Dancing Queen.mp3" of 231 seconds titled
 "dancing queen (live)":</p>

@@ -87,6 +87,7 @@ void TItemPickerModel::Open(const TAppSettings& settings)
     SelectPadChar(settings.ItemPadChar);
     SelectCategory(settings.ItemCathegory);
     SelectItem(settings.LastItem);
+    Escape = 0;
     inserted_.clear();
 }
 
@@ -181,6 +182,15 @@ bool TItemPickerModel::Insert()
             text += ',';
         static constexpr std::array<char, 5> letters = {' ', 'N', 'U', 'L', 'C'};
         text += letters[static_cast<std::size_t>(Capitalization)];
+    }
+    // The percent sign (an empty name) takes no options.
+    const bool named = text.size() > 1 && text[1] != ',';
+    if (named && Escape > 0 && static_cast<std::size_t>(Escape) < ItemEscapeChoices.size()) {
+        // The escape letter is the sixth field: five commas after the name.
+        while (CountChar(text, ',', true) < 5)
+            text += ',';
+        static constexpr std::array<char, 6> letters = {' ', 'N', 'H', 'C', 'Q', 'U'};
+        text += letters[static_cast<std::size_t>(Escape)];
     }
     text += TMacroDefinitions::ItemDelimiter;
     inserted_ = std::move(text);

@@ -39,6 +39,10 @@ inline constexpr std::array<std::string_view, 10> BasePadChoices = {"<Default>",
                                                                     "+",         "*", "#", ">", "<"};
 inline constexpr std::array<std::string_view, 5> ItemCapitalizationChoices = {"<Default>", "None", "Upper", "Lower",
                                                                               "Capital"};
+// The escape of the item's value (its sixth field); "<Default>" writes none,
+// leaving the value to the template's "Escape values".
+inline constexpr std::array<std::string_view, 6> ItemEscapeChoices = {"<Default>", "None",           "HTML",
+                                                                      "CSV field", "Quotes doubled", "URL path"};
 enum TItemType { itLong = 0, itShort = 1 };
 enum TItemAlignment { iaDefault = 0, iaLeft, iaRight, iaCenter, iaTrim };
 enum TItemCapitalization { icDefault = 0, icNone, icUpper, icLower, icCapital };
@@ -80,6 +84,9 @@ public:
     // Up to three digits; blanks count as nothing typed.
     std::string Length = "0";
     int Capitalization = icDefault;
+    // An index into ItemEscapeChoices; not remembered between openings, as
+    // the escape depends on the document the style is for.
+    int Escape = 0;
 
     // The pad choices: the fixed ones, then each typed character.
     std::vector<std::string> PadChoices() const;

@@ -92,8 +92,10 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     cbItemPadChar->setEditable(true);
     cbItemPadChar->setInsertPolicy(QComboBox::NoInsert);
     cbItemCapitalization = ChoiceBox(this, "cbItemCapitalization", "", ItemCapitalizationChoices);
+    cbItemEscape = ChoiceBox(this, "cbItemEscape", "Escape the value for an HTML page, a CSV file or a link",
+                             ItemEscapeChoices);
     for (QWidget* field : std::initializer_list<QWidget*>{cbItemType, cbItemAlignment, meItemLength, cbItemPadChar,
-                                                          cbItemCapitalization})
+                                                          cbItemCapitalization, cbItemEscape})
         field->setFixedWidth(92);
     btnInsert = Button(this, "btnInsert", "&Insert", "Insert item in style definition");
     btnInsert->setDefault(true);
@@ -112,6 +114,8 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     options->addWidget(cbItemPadChar, 3, 1);
     options->addWidget(Label(this, "Capitalization", cbItemCapitalization), 4, 0);
     options->addWidget(cbItemCapitalization, 4, 1);
+    options->addWidget(Label(this, "Escape:", cbItemEscape), 5, 0);
+    options->addWidget(cbItemEscape, 5, 1);
     auto* side = new QVBoxLayout;
     side->addLayout(options);
     side->addStretch(1);
@@ -159,6 +163,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     connect(cbItemPadChar->lineEdit(), &QLineEdit::textEdited, this, &TfrmItemList::PadTextEdited);
     connect(cbItemCapitalization, &QComboBox::currentIndexChanged, this,
             [this](int index) { model_.Capitalization = index; });
+    connect(cbItemEscape, &QComboBox::currentIndexChanged, this, [this](int index) { model_.Escape = index; });
     connect(btnInsert, &QPushButton::clicked, this, &TfrmItemList::btnInsertClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     btnUser->setEnabled(static_cast<bool>(UserMacroEditor()));
@@ -174,11 +179,13 @@ void TfrmItemList::ShowModel()
     const QSignalBlocker blockAlignment(cbItemAlignment);
     const QSignalBlocker blockLength(meItemLength);
     const QSignalBlocker blockCaps(cbItemCapitalization);
+    const QSignalBlocker blockEscape(cbItemEscape);
     model_.Open(settings_);
     cbItemType->setCurrentIndex(model_.Type);
     cbItemAlignment->setCurrentIndex(model_.Alignment);
     meItemLength->setText(QString::fromStdString(model_.Length));
     cbItemCapitalization->setCurrentIndex(model_.Capitalization);
+    cbItemEscape->setCurrentIndex(model_.Escape);
     FillPadChoices();
     lbItemCathegory->clear();
     for (const std::string& category : model_.Categories())

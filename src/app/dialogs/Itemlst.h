@@ -54,6 +54,7 @@ private:
     QLineEdit* meItemLength;
     QComboBox* cbItemPadChar;
     QComboBox* cbItemCapitalization;
+    QComboBox* cbItemEscape;
     QPushButton* btnInsert;
     QPushButton* btnClose;
     QPushButton* btnUser;

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -113,7 +114,17 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     ebFooterStyle = AddField(styles, stylesGrid, 4, "ebFooterStyle", "&Footer style:",
                              "Enter definition for document footer style.", &TemplateRecord::FooterStyle,
                              "btnFooterStyle", styleHint);
-    stylesGrid->setRowStretch(5, 1);
+    // How the styles' item values are escaped for the document they write.
+    cbValueEscaping = new QComboBox(styles);
+    cbValueEscaping->setObjectName("cbValueEscaping");
+    cbValueEscaping->addItems({"None", "HTML", "CSV field"});
+    cbValueEscaping->setToolTip("Escape every item value for an HTML page or a CSV file, "
+                                "unless the item gives an escape of its own.");
+    auto* escapeLabel = new QLabel("&Escape values:", styles);
+    escapeLabel->setBuddy(cbValueEscaping);
+    stylesGrid->addWidget(escapeLabel, 5, 0);
+    stylesGrid->addWidget(cbValueEscaping, 5, 1, Qt::AlignLeft);
+    stylesGrid->setRowStretch(6, 1);
 
     auto* sortGroup = new QWidget;
     sortGroup->setObjectName("tsSortGroup");
@@ -166,6 +177,8 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     cbGroupData->setChecked(record_.GroupData);
     cbRunProgram->setChecked(record_.RunProgram);
     cbSortDescending->setChecked(record_.SortDescending);
+    cbValueEscaping->setCurrentIndex(
+        record_.ValueEscaping == EscapeHtml || record_.ValueEscaping == EscapeCsvField ? record_.ValueEscaping : 0);
 
     styleFields_ = {ebHeaderStyle, ebGroupHeaderStyle, ebBodyStyle, ebGroupFooterStyle,
                     ebFooterStyle, ebSortStyle,        ebGroupDataStyle, ebProgramStyle};
@@ -343,6 +356,7 @@ void TfrmTmpltEdit::WriteRecord()
     record_.SortDescending = cbSortDescending->isChecked();
     record_.GroupData = cbGroupData->isChecked();
     record_.RunProgram = cbRunProgram->isChecked();
+    record_.ValueEscaping = cbValueEscaping->currentIndex();
 }
 
 TTemplateEditor TemplateEditorFor(QWidget* parent, TAppSettings& settings, const TTemplateStore& store)

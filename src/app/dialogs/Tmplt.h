@@ -14,6 +14,7 @@
 
 struct TAppSettings;
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -77,6 +78,7 @@ private:
     QCheckBox* cbGroupData;
     QCheckBox* cbRunProgram;
     QCheckBox* cbSortDescending;
+    QComboBox* cbValueEscaping;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QTabWidget* tnbTemplateEditor;

@@ -4,17 +4,21 @@
 
 TCompiledStyle TCompiledStyle::ForRecord(std::string_view style, const TMacroDefinitions& definitions)
 {
-    return TCompiledStyle(style, definitions, false);
+    return TCompiledStyle(style, definitions, false, 'N');
 }
 
-TCompiledStyle TCompiledStyle::ForRun(std::string_view style, const TMacroDefinitions& definitions)
+TCompiledStyle TCompiledStyle::ForRun(std::string_view style, const TMacroDefinitions& definitions,
+                                      char defaultEscape)
 {
-    return TCompiledStyle(style, definitions, true);
+    return TCompiledStyle(style, definitions, true, defaultEscape);
 }
 
-TCompiledStyle::TCompiledStyle(std::string_view style, const TMacroDefinitions& definitions, bool run)
+TCompiledStyle::TCompiledStyle(std::string_view style, const TMacroDefinitions& definitions, bool run,
+                               char defaultEscape)
     : definitions_(&definitions), empty_(style.empty())
 {
+    // Set first: the fixed items are expanded here, with it.
+    expansion_.DefaultEscape = defaultEscape;
     // The same scan as every expansion: the text before each item, the item,
     // and at the end the rest (or the error text of an unclosed item).
     std::string pending;

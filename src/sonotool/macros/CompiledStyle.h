@@ -27,8 +27,10 @@ public:
     // definitions.AppendText gives.
     static TCompiledStyle ForRecord(std::string_view style, const TMacroDefinitions& definitions = MacroDefinitions);
     // For the run-context expansion: AppendRunText gives what ::AppendRunText
-    // gives.
-    static TCompiledStyle ForRun(std::string_view style, const TMacroDefinitions& definitions = MacroDefinitions);
+    // gives. defaultEscape is the escape letter of every top-level item that
+    // gives none of its own (a template's "Escape values").
+    static TCompiledStyle ForRun(std::string_view style, const TMacroDefinitions& definitions = MacroDefinitions,
+                                 char defaultEscape = 'N');
 
     // Append the expansion to out. Each is meant for a style compiled by the
     // factory of the same expansion.
@@ -55,7 +57,7 @@ private:
         int ListForm = -1;
     };
 
-    TCompiledStyle(std::string_view style, const TMacroDefinitions& definitions, bool run);
+    TCompiledStyle(std::string_view style, const TMacroDefinitions& definitions, bool run, char defaultEscape);
     void AddText(std::string_view text);
     void AddItem(std::string_view item, bool run);
     std::string_view TextOf(const TSegment& segment) const { return {text_.data() + segment.Offset, segment.Size}; }

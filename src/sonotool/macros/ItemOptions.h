@@ -3,16 +3,19 @@
 // the style so that no item allocates.
 #pragma once
 
+#include "sonotool/macros/Escape.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The first five comma-separated fields of an item's inner text, untrimmed;
+// The first six comma-separated fields of an item's inner text (name,
+// alignment, length, pad character, capitalisation, escape), untrimmed;
 // missing fields are empty.
 struct TItemFields {
-    std::array<std::string_view, 5> Field;
+    std::array<std::string_view, 6> Field;
 };
 // Plain loops rather than find(): fields are a few characters long, and a
 // library call would cost more than the scan. Inline, as every item of every
@@ -67,18 +70,20 @@ inline char FirstUpper(std::string_view field) { return field.empty() ? char(0) 
 inline bool IsAlignLetter(char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'T'; }
 inline bool IsCapsLetter(char c) { return c == 'N' || c == 'U' || c == 'L' || c == 'C' || c == 'F'; }
 
-// How an item's value is shaped: the options of fields 2 to 5 over the
+// How an item's value is shaped: the options of fields 2 to 6 over the
 // item's defaults.
 struct TItemShape {
     int Length = -1;  // -1: not fitted
     char Align = 'L';
     char Pad = ' ';
     char Caps = 'N';
+    char Escape = 0;  // an escape letter (see Escape.h), or 0 when the item gives none
 };
-// Reads fields 2 to 5, each trimmed by trim: an alignment letter brings its
+// Reads fields 2 to 6, each trimmed by trim: an alignment letter brings its
 // length field (a length of 0 or a missing alignment means defaultLength), a
 // capitalisation letter replaces defaultCaps, an empty pad field gives
-// defaultPad.
+// defaultPad, an escape letter is kept (an empty or unknown one leaves the
+// escape to the template's default).
 template <class Trim>
 TItemShape ReadItemShape(const TItemFields& fields, int defaultLength, char defaultAlign, char defaultCaps,
                          Trim trim, char defaultPad = ' ')
@@ -97,6 +102,9 @@ TItemShape ReadItemShape(const TItemFields& fields, int defaultLength, char defa
     shape.Caps = FirstUpper(trim(fields.Field[4]));
     if (!IsCapsLetter(shape.Caps))
         shape.Caps = defaultCaps;
+    shape.Escape = FirstUpper(trim(fields.Field[5]));
+    if (!IsEscapeLetter(shape.Escape))
+        shape.Escape = 0;
     return shape;
 }
 

@@ -167,7 +167,9 @@ void AppendListForm(std::string& out, const TListItemForm& form, const TListMacr
         return;
     }
     form.Item->Assign(expansion.ListValue, context);
+    const std::size_t mark = out.size();
     AppendFitted(out, TrimSpacesView(expansion.ListValue), form.Shape.Length, form.Shape.Align, form.Shape.Pad);
+    EscapeTail(out, mark, EffectiveEscape(form.Shape, expansion), expansion.Escaped);
 }
 
 void AppendRunForm(std::string& out, std::string_view item, const TItemForm& form, const TListItemForm* listForm,

@@ -318,6 +318,11 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
     }
     const std::size_t mark = out.size();
     AppendFitted(out, text, form.Shape.Length, form.Shape.Align, form.Shape.Pad);
+    // Values are escaped after fitting, so that widths count what the value
+    // shows; characters, new lines and tabs stand for themselves.
+    if (form.Source == TSource::Definition || form.Source == TSource::Composite
+        || form.Source == TSource::Placeholder)
+        EscapeTail(out, mark, EffectiveEscape(form.Shape, expansion), expansion.Escaped);
     const std::size_t added = out.size() - mark;
     if (added > expansion.Left) {
         out.resize(mark);

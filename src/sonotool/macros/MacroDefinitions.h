@@ -1,9 +1,9 @@
 // The item registry and the file-level expansion of styles.
 //
 // A style is text in which items stand between two item delimiters, such as
-// "%Artist%", "%FN,T%" or "%D,R,5,0%". An item's inner text holds up to five
-// comma-separated fields: name, alignment, length, pad character and
-// capitalisation. The registry resolves names to definitions; ExpandText
+// "%Artist%", "%FN,T%" or "%D,R,5,0%". An item's inner text holds up to six
+// comma-separated fields: name, alignment, length, pad character,
+// capitalisation and escape. The registry resolves names to definitions; ExpandText
 // replaces every item of a style by the value of one audio record.
 #pragma once
 
@@ -133,6 +133,10 @@ struct TExpansion {
     // passed MaxExpansionSize (every further item is then skipped).
     std::size_t Left = MaxExpansionSize;
     bool Overflow = false;
+    // The escape of top-level items that give none of their own (the
+    // template's "Escape values"); items inside composites never take it.
+    char DefaultEscape = 'N';
+    std::string Escaped;   // scratch of the escape
 };
 
 // Keeps one top-level expansion of a style into out within MaxExpansionSize:
@@ -175,6 +179,15 @@ private:
     TExpansion& expansion_;
     std::size_t start_;
 };
+
+// The escape an item's value gets: its own, or at the top level the
+// expansion's default.
+inline char EffectiveEscape(const TItemShape& shape, const TExpansion& expansion)
+{
+    if (shape.Escape != 0)
+        return shape.Escape;
+    return expansion.Depth == 0 ? expansion.DefaultEscape : 'N';
+}
 
 class TMacroDefinitions {
 public:
