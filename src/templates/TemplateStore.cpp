@@ -145,7 +145,7 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
         ini.SetLinesAbove(section, store[i].LinesAbove);
     }
     for (int n = store.Count(); n < old; ++n)
-        ini.EraseSection(TemplateSectionName(n));
+        ini.RemoveSection(TemplateSectionName(n));
 }
 
 bool UpdateIniFileOrWarn(TBINIFile& ini)

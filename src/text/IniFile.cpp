@@ -432,12 +432,17 @@ void TBINIFile::MoveTrailingLinesUp(std::size_t index)
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
 }
 
-void TBINIFile::EraseSection(std::string_view section)
+void TBINIFile::RemoveSection(std::string_view section)
 {
-    modified_ = true;
     for (std::size_t i = sections_.size(); i-- > 0;)
         if (SameText(sections_[i].name, section))
             MoveTrailingLinesUp(i);
+    EraseSection(section);
+}
+
+void TBINIFile::EraseSection(std::string_view section)
+{
+    modified_ = true;
     // Every block of that name goes: a merged or hand-edited file can hold a
     // section twice, and a second block must not bring erased keys back.
     std::vector<std::size_t> removed;

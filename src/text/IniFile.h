@@ -75,10 +75,12 @@ public:
     // so nothing of an earlier, longer value is read back with the new one.
     void WriteLongString(std::string_view section, std::string_view base, std::string_view text);
 
-    // Removes the section's header and all its keys, in every block of
-    // that name (letter case ignored). The comment and blank lines that end
-    // a block stay, above the header that follows it.
+    // Removes the section's header and all its lines, in every block of
+    // that name (letter case ignored).
     void EraseSection(std::string_view section);
+    // The same, but the comment and blank lines that end a block stay, above
+    // the header that follows it (a user's comment on the next section).
+    void RemoveSection(std::string_view section);
     // Removes every key line of that name (letter case ignored) in the
     // section that is read.
     void DeleteKey(std::string_view section, std::string_view key);
