@@ -47,14 +47,8 @@ int main(int argc, char* argv[])
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const TCommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.ShowHelp) {
-        std::fputs(UsageText().c_str(), stdout);
+    if (AnswerInfoRequest(commandLine))
         return 0;
-    }
-    if (commandLine.ShowVersion) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
 
     const bool batch = commandLine.BatchGenerate || commandLine.BatchExport;
     if (batch && !commandLine.AddPaths.empty()) {

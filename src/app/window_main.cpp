@@ -47,14 +47,8 @@ int main(int argc, char* argv[])
 
     std::vector<std::string> arguments(argv + first, argv + argc);
     const TCommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.ShowHelp) {
-        std::fputs(UsageText().c_str(), stdout);
+    if (AnswerInfoRequest(commandLine))
         return 0;
-    }
-    if (commandLine.ShowVersion) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
     if (commandLine.BatchGenerate || commandLine.BatchExport) {
         std::fputs("tracklore-gui: batch runs are made by the tracklore command\n", stderr);
         return 2;

@@ -7,6 +7,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QSplitter>
@@ -568,7 +569,32 @@ TEST(MainWindow, LongNamesCanBeScrolledToTheirEnd)
 // input list, not as text in the output field.
 TEST(MainWindow, OutputFieldLeavesFileDropsToTheWindow)
 {
-    EXPECT_FALSE(OutputField(*std::make_unique<TForm1>())->acceptDrops());
+    TempDir dir;
+    const std::string file = dir.Write("song.mp3", "x");
+    TForm1 w;
+    w.show();
+    OutputField(w)->setText("/out/songs.txt");
+    // A drop goes to the nearest widget under the cursor that accepts drops.
+    QWidget* target = OutputField(w);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    ASSERT_EQ(target, &w);
+    // A file manager offers the URLs as plain text too.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    mime.setText(QUrl::fromLocalFile(QString::fromStdString(file)).toString());
+    const QPoint at = OutputField(w)->mapTo(&w, OutputField(w)->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_EQ(InputTexts(w), QStringList({QString::fromStdString(file)}));
+    // The field keeps its name (the output naming may change its extension);
+    // no URL was typed into it.
+    EXPECT_TRUE(OutputField(w)->text().startsWith("/out/songs.")) << OutputField(w)->text().toStdString();
+    EXPECT_FALSE(OutputField(w)->text().contains("file:"));
 }
 
 // Moving through the templates with the keyboard names the output after the

@@ -3,6 +3,7 @@
 #include "app/core/AppSettings.h"
 #include "text/TextHelpers.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -131,4 +132,13 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
     fs::path folder = fs::path(homeFolder) / ".config" / "tracklore";
     fs::create_directories(folder, ec);  // a failure shows when the file is written
     return (folder / DefaultSettingsFileName).string();
+}
+
+bool AnswerInfoRequest(const TCommandLine& commandLine)
+{
+    if (commandLine.ShowHelp)
+        std::fputs(UsageText().c_str(), stdout);
+    else if (commandLine.ShowVersion)
+        std::printf("%s\n", VersionLine().c_str());
+    return commandLine.ShowHelp || commandLine.ShowVersion;
 }

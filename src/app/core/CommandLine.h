@@ -29,6 +29,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 std::string UsageText();
 // What "--version" prints: "Tracklore 4.23".
 std::string VersionLine();
+// Prints the usage or the version on standard output when the command line
+// asks for one; true when it did (the program then ends with status 0).
+bool AnswerInfoRequest(const TCommandLine& commandLine);
 
 // Whether the program's folder is a portable copy's, where the settings file
 // lives beside the program: true when a settings file is there already, or
