@@ -1,5 +1,7 @@
 #include "templates/DocumentFile.h"
 
+#include "text/TextHelpers.h"
+
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -67,8 +69,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string text;
+    if (!ReadRestOf(in, text))
         return false;
     lines = SplitTextLines(text);
     return true;

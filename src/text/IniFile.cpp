@@ -126,8 +126,8 @@ TBINIFile::TBINIFile(std::string fileName) : fileName_(std::move(fileName))
         loadFailed_ = true;
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string text;
+    if (!ReadRestOf(in, text)) {
         loadFailed_ = true;
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <istream>
 
 namespace {
 
@@ -266,4 +267,15 @@ int CompareTextNoCase(std::string_view a, std::string_view b)
 bool SameText(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && CompareTextNoCase(a, b) == 0;
+}
+
+bool ReadRestOf(std::istream& in, std::string& text)
+{
+    text.clear();
+    char block[64 * 1024];
+    do {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    } while (in);
+    return !in.bad();
 }

@@ -4,6 +4,7 @@
 // UTF-8 text and the bytes of any other.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -42,3 +43,7 @@ std::string LowerCase(std::string_view text);
 // Compares two texts as UpperCase would see them: <0, 0, >0.
 int CompareTextNoCase(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+
+// Reads the rest of a stream into text, in large blocks; false when reading
+// failed (the text then holds what was read).
+bool ReadRestOf(std::istream& in, std::string& text);

@@ -40,14 +40,47 @@ void TfrmDisplayCvt::SetOutputFile(const std::string& fileName) { lblOutputfileN
 
 void TfrmDisplayCvt::SetMaximum(int maximum) { Gauge->setMaximum(maximum); }
 
-void TfrmDisplayCvt::SetPosition(int position) { Gauge->setValue(position); }
+void TfrmDisplayCvt::SetPosition(int position)
+{
+    position_ = position;
+    asked_ = true;
+}
 
-void TfrmDisplayCvt::SetFileText(const std::string& fileName) { lblMp3FileName->setText(FromLocal(fileName)); }
+void TfrmDisplayCvt::SetFileText(const std::string& fileName)
+{
+    fileText_ = fileName;
+    asked_ = true;
+}
+
+void TfrmDisplayCvt::ShowAskedFor()
+{
+    if (!asked_)
+        return;
+    asked_ = false;
+    Gauge->setValue(position_);
+    lblMp3FileName->setText(FromLocal(fileText_));
+}
+
+void TfrmDisplayCvt::Show()
+{
+    ShowAskedFor();
+    show();
+}
+
+void TfrmDisplayCvt::Repaint()
+{
+    if (!shownPace_.Due())
+        return;
+    ShowAskedFor();
+    repaint();
+}
 
 bool TfrmDisplayCvt::SaveProgress(const std::string& fileName, int position)
 {
     SetPosition(position);
     SetFileText(fileName);
+    if (shownPace_.Due())
+        ShowAskedFor();
     KeepWindowsAlive();
     return !cancelled_;
 }

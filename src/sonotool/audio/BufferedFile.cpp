@@ -9,13 +9,33 @@
 #include <cstring>
 
 namespace {
-// Most files begin with a frame: a small first load holds all the search
-// needs. Later loads, during a long search, are large.
-constexpr std::size_t FirstLoad = 4 * 1024;
+// Most files begin with a frame, or with an ID3v2 tag of a few kilobytes
+// (up to 16 KB, pictures aside) and a frame behind it: the first load holds
+// all the search needs for them, in one read. Only a long search (a picture
+// in the tag, no audio) goes on in large loads. Reading a collection costs
+// little more than opening its files, so a further read per file, or copying
+// bytes nobody looks at (the rest of the file), shows in the time of a run.
+constexpr std::size_t FirstLoad = 20 * 1024;
 constexpr std::size_t SearchLoad = 64 * 1024;
+
+// The buffer of the last file closed on this thread, taken by the next one
+// opened, so that reading a collection allocates it once.
+std::vector<std::uint8_t>& SpareBuffer()
+{
+    thread_local std::vector<std::uint8_t> spare;
+    return spare;
+}
 } // namespace
 
-TBufferedFile::~TBufferedFile() { Close(); }
+TBufferedFile::TBufferedFile() { buffer_.swap(SpareBuffer()); }
+
+TBufferedFile::~TBufferedFile()
+{
+    Close();
+    std::vector<std::uint8_t>& spare = SpareBuffer();
+    if (buffer_.size() > spare.size())
+        spare.swap(buffer_);
+}
 
 TBufferedFile::TOpenResult TBufferedFile::Open(const std::string& path, struct stat& info)
 {
@@ -40,6 +60,7 @@ void TBufferedFile::Close()
     size_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
+    loaded_ = false;
 }
 
 bool TBufferedFile::Holds(std::int64_t pos, std::size_t n) const
@@ -68,7 +89,8 @@ void TBufferedFile::Load(std::int64_t pos, std::size_t n)
         return;
     if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_)
         throw TByteReadError{};
-    const std::size_t want = std::max(n, buffer_.empty() ? FirstLoad : SearchLoad);
+    const std::size_t want = std::max(n, loaded_ ? SearchLoad : FirstLoad);
+    loaded_ = true;
     const auto length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(want), size_ - pos));
     if (buffer_.size() < length)
         buffer_.resize(length);

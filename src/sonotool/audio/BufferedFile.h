@@ -15,7 +15,7 @@ class TBufferedFile final : public TByteSource {
 public:
     enum class TOpenResult { Opened, Missing, Unreadable };
 
-    TBufferedFile() = default;
+    TBufferedFile();
     ~TBufferedFile() override;
     TBufferedFile(const TBufferedFile&) = delete;
     TBufferedFile& operator=(const TBufferedFile&) = delete;
@@ -38,8 +38,10 @@ private:
 
     int fd_ = -1;
     std::int64_t size_ = 0;
-    // Holds [bufferStart_, bufferStart_ + bufferLength_) of the file.
+    // Holds [bufferStart_, bufferStart_ + bufferLength_) of the file; it only
+    // grows, and passes from one file to the next (see SpareBuffer).
     std::vector<std::uint8_t> buffer_;
+    bool loaded_ = false;  // a load since the file was opened
     std::int64_t bufferStart_ = 0;
     std::size_t bufferLength_ = 0;
 };

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
@@ -99,8 +98,7 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
     std::ifstream in;
     if (!OpenRegularFile(name, in))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ReadRestOf(in, bytes);
 }
 } // namespace
 
