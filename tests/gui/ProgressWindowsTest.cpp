@@ -244,6 +244,41 @@ TEST(ConvertProgress, ShowsOutputFileGaugeAndRecord)
     EXPECT_EQ(window.findChild<QProgressBar*>("Gauge")->value(), 2);
 }
 
+// A document run asks for the gauge and the record's name once a record; the
+// window paints them only every few milliseconds (painting each one took
+// longer than writing the document), and the latest ones when it does.
+TEST(ConvertProgress, PaintsAtItsOwnPaceAndShowsTheLatestRecord)
+{
+    TfrmDisplayCvt window;
+    window.SetMaximum(20000);
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* gauge = window.findChild<QProgressBar*>("Gauge");
+    auto* name = window.findChild<QLabel*>("lblMp3FileName");
+    TPaintCounter counter;
+    gauge->installEventFilter(&counter);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20000; ++i) {
+        window.SetPosition(i);
+        window.SetFileText("/music/" + std::to_string(i) + ".mp3");
+        window.Repaint();
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(counter.Paints, elapsed.count() / 15 + 2) << "over " << elapsed.count() << " ms";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    window.Repaint();
+    EXPECT_EQ(gauge->value(), 20000);
+    EXPECT_EQ(name->text(), "/music/20000.mp3");
+
+    // The list writers' callback: the same pace, the latest record shown.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(window.SaveProgress("/music/b.mp3", 7));
+    EXPECT_EQ(gauge->value(), 7);
+    EXPECT_EQ(name->text(), "/music/b.mp3");
+}
+
 } // namespace
 
 namespace {
