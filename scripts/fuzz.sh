@@ -26,6 +26,13 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DTRACKLORE_FUZZ=ON -DTRACKLORE_GUI=OFF -DTRACKLORE_TESTS=OFF -DTRACKLORE_BENCH=OFF >/dev/null
 cmake --build build-fuzz -- $(printf 'fuzz_%s ' "${targets[@]}")
 
+# The targets that need a file write it into a temporary folder of their own:
+# in memory (/dev/shm) where there is one, as a disk's file system would take
+# most of their time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 failed=0
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"

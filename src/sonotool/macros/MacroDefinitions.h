@@ -79,8 +79,12 @@ inline constexpr int MaxItemWidth = 65535;           // padding never makes a va
 // The bytes one expansion of a style may build, counting every value fitted
 // on the way (inside composite items too, so a value nested n deep counts n
 // times); the limits above bound count and width only one at a time, and
-// nested composites multiply them.
-inline constexpr std::size_t MaxExpansionSize = std::size_t{16} << 20;
+// nested composites multiply them. The fuzz build sets a smaller bound, so
+// that an input stays quick; the bound works the same at any size.
+#ifndef TRACKLORE_MAX_EXPANSION_SIZE
+#define TRACKLORE_MAX_EXPANSION_SIZE (std::size_t{16} << 20)
+#endif
+inline constexpr std::size_t MaxExpansionSize = TRACKLORE_MAX_EXPANSION_SIZE;
 
 // Hash and equality of item names: a-z count as A-Z. Transparent, so that a
 // name can be looked up as a view without building a string.
