@@ -152,6 +152,30 @@ TEST(ReadProgress, CancelMakesTheNextCallbackStop)
               QString("File %1 of %2").arg(QLocale().toString(734), QLocale().toString(1997)));
 }
 
+// Each record of a playlist is reported twice in a row: by itself (its own
+// name, one of one), then by the playlist (the list's name, its position).
+// However the pace falls, the window ends up showing where the list stands.
+TEST(ReadProgress, ShowsThePlaylistsReportOfEachRecordItShows)
+{
+    TfrmMp3Read window;
+    window.Show();
+    auto* list = window.findChild<QLabel*>("lblInputFileName");
+    auto* file = window.findChild<QLabel*>("lblMp3FileName");
+    auto* gauge = window.findChild<QProgressBar*>("Gauge");
+    const int count = 3000;
+    for (int i = 1; i <= count; ++i) {
+        if (i % 500 == 0)  // the pace falls due at the record's own report
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string name = "/music/" + std::to_string(i) + ".mp3";
+        EXPECT_TRUE(window.ReadProgress(name, name, 1, 1));
+        EXPECT_TRUE(window.ReadProgress("/lists/rock.m3u", name, i, count));
+        EXPECT_EQ(list->text(), "/lists/rock.m3u") << "after record " << i;
+        EXPECT_EQ(gauge->maximum(), count);
+    }
+    EXPECT_EQ(file->text(), "/music/3000.mp3") << "the pace fell due after the pause before the last record";
+    EXPECT_EQ(gauge->value(), count);
+}
+
 // The window's events are handed on only every few milliseconds during a
 // read; a click on Cancel still stops a read of many files long before its
 // end. The disk is made slow (a millisecond a file) so that the read lasts

@@ -51,7 +51,8 @@ void TfrmMp3Read::SetEntry(int number, int count)
 bool TfrmMp3Read::ReadProgress(const std::string& inputItem, const std::string& fileName, int position,
                                int maximum)
 {
-    if (shownPace_.Due()) {
+    if ((!shownFile_.empty() && fileName == shownFile_) || shownPace_.Due()) {
+        shownFile_ = fileName;
         lblInputFileName->setText(FromLocal(inputItem));
         lblMp3FileName->setText(FromLocal(fileName));
         Gauge->setMaximum(maximum);

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -41,5 +43,9 @@ private:
     bool cancelled_ = false;
     // Names and gauge change at about the pace the window is repainted:
     // laying the labels out again for every file costs more than reading it.
+    // A record is reported twice in a row (by itself, then by its playlist or
+    // catalogue); once one report is shown, the next one of the same record
+    // is shown too, so that the window shows where the list stands.
     TMessagePace shownPace_{std::chrono::milliseconds(15)};
+    std::string shownFile_;
 };
