@@ -39,8 +39,8 @@ for t in "${targets[@]}"; do
   log="build-fuzz/findings/$t/last-run.log"
   echo "fuzz_$t: ${seconds} s"
   # A single allocation past 64 MB or an input taking more than FUZZ_TIMEOUT
-  # seconds (default 5: the expander's target runs four expansions of up to
-  # 16 MB each under the sanitizers) counts as a finding, as a crash does.
+  # seconds (default 5; raise it on a busy machine, as the clock is the
+  # wall's) counts as a finding, as a crash does.
   if ! nice -n 19 "build-fuzz/tests/fuzz/fuzz_$t" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
       $( [ -d "tests/fuzz/regressions/$t" ] && echo "tests/fuzz/regressions/$t" ) \
       -dict="tests/fuzz/dict/$t.dict" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" \
