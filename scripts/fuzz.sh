@@ -33,6 +33,11 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
+# AddressSanitizer keeps 256 MB of freed memory from reuse by default, so that
+# nearly every allocation of a long run touches fresh pages; 16 MB still spans
+# many inputs, and the readers' targets run about half as fast again.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+
 failed=0
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
