@@ -40,12 +40,18 @@ struct TComposites {
     bool HasEras = false;                  // %EC, %Ey, %EY take the era
 };
 
+// A locale's patterns are a few dozen conversions long. Each %r of a pattern
+// expands to the locale's am/pm pattern, so a hostile locale (many %r, each
+// standing for a long pattern) would make tokens of the product of the two
+// lengths; what passes this many tokens is left out.
+constexpr std::size_t MaxPatternTokens = 4096;
+
 // Splits a strftime pattern, expanding the composite conversions.
 void Tokenize(std::string_view pattern, const TComposites& composites, int depth,
               std::vector<TStrftimeToken>& tokens)
 {
     std::size_t i = 0;
-    while (i < pattern.size()) {
+    while (i < pattern.size() && tokens.size() < MaxPatternTokens) {
         if (pattern[i] != '%' || i + 1 >= pattern.size()) {
             tokens.push_back({false, 0, false, pattern[i]});
             ++i;

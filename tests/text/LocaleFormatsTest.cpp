@@ -30,6 +30,21 @@ TEST_P(LocalePatternTest, Translates)
     EXPECT_EQ(LocalePatternToPattern(c.strftime, c.dateSeparator, c.timeSeparator), c.expected);
 }
 
+// Every %r stands for the whole am/pm pattern: a locale with a thousand of
+// each would make a pattern of millions of letters, slowly.
+TEST(LocalePatternLimits, AHostileLocaleCannotMultiplyItsPatterns)
+{
+    std::string ampm;
+    std::string pattern;
+    for (int i = 0; i < 1000; ++i) {
+        ampm += "%I:%M:%S %p ";
+        pattern += "%r";
+    }
+    const std::string out = LocalePatternToPattern(pattern, 0, ':', ampm);
+    EXPECT_LT(out.size(), 64u * 1024);
+    EXPECT_TRUE(out.starts_with(LocalePatternToPattern("%I:%M:%S %p ", 0, ':'))) << out.substr(0, 80);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocalePatternTest,
     testing::Values(
