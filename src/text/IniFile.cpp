@@ -199,10 +199,10 @@ const TBINIFile::Section* TBINIFile::FindSection(std::string_view name) const
     if (!sectionIndexValid_) {
         sectionIndex_.clear();
         for (std::size_t i = 0; i < sections_.size(); ++i)
-            sectionIndex_.emplace(UpperCase(sections_[i].name), i);
+            sectionIndex_.emplace(sections_[i].name, i);
         sectionIndexValid_ = true;
     }
-    auto it = sectionIndex_.find(UpperCase(name));
+    auto it = sectionIndex_.find(name);
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -217,10 +217,10 @@ const TBINIFile::Line* TBINIFile::FindKey(const Section& section, std::string_vi
         section.keyIndex.clear();
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey)
-                section.keyIndex.emplace(UpperCase(section.lines[i].key), i);
+                section.keyIndex.emplace(section.lines[i].key, i);
         section.keyIndexValid = true;
     }
-    auto it = section.keyIndex.find(UpperCase(key));
+    auto it = section.keyIndex.find(key);
     return it == section.keyIndex.end() ? nullptr : &section.lines[it->second];
 }
 
@@ -282,7 +282,7 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
         added.header = "[" + added.name + "]";
         sections_.push_back(std::move(added));
         if (sectionIndexValid_)
-            sectionIndex_.emplace(UpperCase(sections_.back().name), sections_.size() - 1);
+            sectionIndex_.emplace(sections_.back().name, sections_.size() - 1);
         s = &sections_.back();
     }
     std::string raw = OneLine(key) + "=" + OneLine(value);
@@ -308,7 +308,7 @@ void TBINIFile::WriteString(std::string_view section, std::string_view key, std:
         while (at != s->lines.begin() && TrimBlanks(std::prev(at)->raw).empty())
             --at;
     if (at == s->lines.end() && s->keyIndexValid)
-        s->keyIndex.emplace(UpperCase(line.key), s->lines.size());
+        s->keyIndex.emplace(line.key, s->lines.size());
     else
         s->keyIndexValid = false;
     s->lines.insert(at, std::move(line));
@@ -455,7 +455,7 @@ void TBINIFile::EraseSection(std::string_view section)
     // Shift the index instead of rebuilding it: a rewrite at exit erases
     // and adds a thousand template sections in turn.
     if (sectionIndexValid_) {
-        sectionIndex_.erase(UpperCase(section));
+        sectionIndex_.erase(std::string(section));
         for (auto& entry : sectionIndex_)
             entry.second -= static_cast<std::size_t>(
                 std::lower_bound(removed.begin(), removed.end(), entry.second) - removed.begin());

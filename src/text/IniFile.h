@@ -20,6 +20,8 @@
 // file).
 #pragma once
 
+#include "text/TextHelpers.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,9 +120,9 @@ private:
         std::string key;  // the key of a key line, trimmed; empty otherwise
         bool isKey = false;
     };
-    // Name lookups go through indexes keyed by the upper-case name (the
-    // first occurrence of a name wins), rebuilt after a removal.
-    using TNameIndex = std::unordered_map<std::string, std::size_t>;
+    // Name lookups go through indexes whose names match in any letter case
+    // (the first occurrence of a name wins), rebuilt after a removal.
+    using TNameIndex = std::unordered_map<std::string, std::size_t, TNoCaseHash, TNoCaseEqual>;
     struct Section {
         std::string header;  // the header line as it stands
         std::string headerEnd;

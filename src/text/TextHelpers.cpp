@@ -243,6 +243,17 @@ std::string UpperCase(std::string_view text)
     return result;
 }
 
+std::size_t TNoCaseHash::operator()(std::string_view text) const
+{
+    // FNV-1a over the upper-case bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(UpChar(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 std::string LowerCase(std::string_view text)
 {
     std::string result(text);

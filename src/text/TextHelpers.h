@@ -44,6 +44,18 @@ std::string LowerCase(std::string_view text);
 int CompareTextNoCase(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
 
+// Hash and equality of names as SameText sees them (a-z count as A-Z).
+// Transparent, so that a name can be looked up as a view without building
+// a string.
+struct TNoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct TNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+
 // Reads the rest of a stream into text, in large blocks; false when reading
 // failed (the text then holds what was read).
 bool ReadRestOf(std::istream& in, std::string& text);

@@ -161,11 +161,11 @@ void TMPEGAudio::operator delete(void* p, std::size_t size) noexcept
     if (size == sizeof(TMPEGAudio))
         Records().Free(p);
     else
-        ::operator delete(p, size);
+        ::operator delete(p);
 }
 #else
 void* TMPEGAudio::operator new(std::size_t size) { return ::operator new(size); }
-void TMPEGAudio::operator delete(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void TMPEGAudio::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 #endif
 
 namespace {

@@ -68,28 +68,6 @@ constexpr std::string_view PlaceholderNote = "is NoExec Item!";
 
 } // namespace
 
-std::size_t TNoCaseHash::operator()(std::string_view text) const
-{
-    // FNV-1a over the upper-case bytes.
-    std::size_t hash = 14695981039346656037ull;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(UpperChar(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-bool TNoCaseEqual::operator()(std::string_view a, std::string_view b) const
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperChar(a[i]) != UpperChar(b[i]))
-            return false;
-    }
-    return true;
-}
-
 int TMacroDefinitions::AddMacro(TMacro macro)
 {
     const int index = Count();

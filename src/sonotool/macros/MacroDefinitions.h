@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sonotool/macros/ItemOptions.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -85,17 +86,6 @@ inline constexpr int MaxItemWidth = 65535;           // padding never makes a va
 #define TRACKLORE_MAX_EXPANSION_SIZE (std::size_t{16} << 20)
 #endif
 inline constexpr std::size_t MaxExpansionSize = TRACKLORE_MAX_EXPANSION_SIZE;
-
-// Hash and equality of item names: a-z count as A-Z. Transparent, so that a
-// name can be looked up as a view without building a string.
-struct TNoCaseHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const;
-};
-struct TNoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-};
 
 // What one item (given with both delimiters) stands for at the file level,
 // worked out from its text and the registry. Expanding an item is resolving
