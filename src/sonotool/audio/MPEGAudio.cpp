@@ -1,7 +1,6 @@
 #include "sonotool/audio/MPEGAudio.h"
 
 #include "sonotool/audio/ByteOrder.h"
-#include "sonotool/audio/RecordPool.h"
 
 #include <array>
 #include <cstring>
@@ -125,48 +124,6 @@ TMPEGAudioData FromBytes(const std::uint8_t* bytes)
 }
 
 TMPEGAudio::TMPEGAudio() : OnFileError(DefaultFileErrorPrompt) {}
-
-// AddressSanitizer watches only the general heap: its builds keep records
-// there, so that a record used after it was freed is still found.
-#if defined(__SANITIZE_ADDRESS__)
-#define TRACKLORE_RECORD_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRACKLORE_RECORD_POOL 0
-#endif
-#endif
-#ifndef TRACKLORE_RECORD_POOL
-#define TRACKLORE_RECORD_POOL 1
-#endif
-
-#if TRACKLORE_RECORD_POOL
-namespace {
-
-// Never destroyed: records freed while the program ends still find it.
-TRecordPool& Records()
-{
-    static auto* pool = new TRecordPool(sizeof(TMPEGAudio));
-    return *pool;
-}
-
-} // namespace
-
-void* TMPEGAudio::operator new(std::size_t size)
-{
-    return size == sizeof(TMPEGAudio) ? Records().Allocate() : ::operator new(size);
-}
-
-void TMPEGAudio::operator delete(void* p, std::size_t size) noexcept
-{
-    if (size == sizeof(TMPEGAudio))
-        Records().Free(p);
-    else
-        ::operator delete(p);
-}
-#else
-void* TMPEGAudio::operator new(std::size_t size) { return ::operator new(size); }
-void TMPEGAudio::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-#endif
 
 namespace {
 TMPEGAudioData ClearedRecord()

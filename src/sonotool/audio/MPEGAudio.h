@@ -81,7 +81,7 @@ inline constexpr int ReadFailed = -1;     // failed, no prompt was set
 inline constexpr int ReadCancelled = -2;  // failed, the prompt answered Cancel
 inline constexpr int ReadIgnored = -3;    // failed, the prompt answered Ignore
 
-class TMPEGAudio final {
+class TMPEGAudio {
 public:
     TMPEGAudioData Data;
     TWholeTexts Whole;
@@ -100,10 +100,6 @@ private:
 public:
 
     TMPEGAudio();
-
-    // Records come from a pool of pre-mapped pages (see RecordPool.h).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Sets the record to its empty state (texts "[notag]", TagId "BAD",
     // Genre 255, the rest zero) and empties Whole; DefaultArtist,
