@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -211,6 +213,16 @@ std::string NamespaceRun(const std::string& user, const std::string& label)
     WriteMpegFile(second + "/music/a.mp3", MpegFileSpec{});
     out << "relocated=" << ResolvedFileName(audio) << "\n";
     out << "expected=" << second << "/music/a.mp3\n";
+
+    // The reader's label lookup may trust a table it looked at a moment ago,
+    // but a drive mounted since is found once that moment has passed.
+    out << "labelOfMoved=" << VolumeLabelOf(second + "/music/a.mp3") << "\n";
+    const std::string late = "/media/" + user + "/LATE";
+    fs::create_directories(late);
+    if (::mount("tmpfs", late.c_str(), "tmpfs", 0, "size=4m") != 0)
+        return out.str() + "skip=cannot mount the late tmpfs\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out << "labelOfLate=" << VolumeLabelOf(late + "/a.mp3") << "\n";
     return out.str();
 }
 
@@ -255,6 +267,8 @@ TEST(SystemDrivesNamespace, LabelledTmpfsUnderMedia)
     EXPECT_EQ(seen.at("read"), std::to_string(ReadDone));
     EXPECT_EQ(seen.at("stored"), "MUSIC_CD");
     EXPECT_EQ(seen.at("relocated"), seen.at("expected"));
+    EXPECT_EQ(seen.at("labelOfMoved"), "MUSIC_CD");
+    EXPECT_EQ(seen.at("labelOfLate"), "LATE");
 }
 
 } // namespace

@@ -68,7 +68,7 @@ std::string VolumeLabelOf(std::string_view path)
         return {};
     TDriveSource& source = CurrentDriveSource();
     const std::string* best = nullptr;
-    for (const std::string& root : source.Roots()) {
+    for (const std::string& root : source.RecentRoots()) {
         // A root ends in '/'; the mount point itself (without it) belongs to the drive too.
         const std::string_view bare = std::string_view(root).substr(0, root.size() > 1 ? root.size() - 1 : 1);
         const bool holds = path.starts_with(root) || path == bare;

@@ -34,6 +34,10 @@ public:
     virtual ~TDriveSource() = default;
     // The roots of all drives, sorted by mount point; valid until the next call.
     virtual const std::vector<std::string>& Roots() = 0;
+    // The roots as the source last found them, when it looked a moment ago;
+    // otherwise as Roots(). Asked once for every file read, where a mount
+    // table a few milliseconds old is as good as a fresh one.
+    virtual const std::vector<std::string>& RecentRoots() { return Roots(); }
     virtual int DriveType(const std::string& root) = 0;
     // The volume label of the drive; empty when it has none or cannot be read.
     virtual std::string Label(const std::string& root) = 0;

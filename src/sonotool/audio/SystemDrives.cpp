@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// How long a look at the mount table counts as recent. A look is one system
+// call, as costly as a third of reading a file's tags; reading a collection
+// asks once per file.
+constexpr std::chrono::milliseconds RecentEnough{5};
 
 struct TMount {
     TMountEntry Entry;
@@ -85,6 +91,13 @@ public:
         return roots_;
     }
 
+    const std::vector<std::string>& RecentRoots() override
+    {
+        if (fd_ < 0 || std::chrono::steady_clock::now() - lookedAt_ >= RecentEnough)
+            Refresh();
+        return roots_;
+    }
+
     int DriveType(const std::string& root) override
     {
         TMount* m = Find(root);
@@ -123,6 +136,7 @@ private:
     // again only then.
     void Refresh()
     {
+        lookedAt_ = std::chrono::steady_clock::now();
         if (fd_ < 0) {
             fd_ = ::open(paths_.MountInfo.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
@@ -151,6 +165,7 @@ private:
 
     TSystemDrivePaths paths_;
     int fd_ = -1;
+    std::chrono::steady_clock::time_point lookedAt_;
     std::map<std::string, TMount> mounts_;
     std::vector<std::string> roots_;
 };
