@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a look at the mount table counts as recent. A look is one system
-// call, as costly as a third of reading a file's tags; reading a collection
-// asks once per file.
+// How long a look at the mount table counts as recent. A look is a system
+// call; made for every file read, it took about 5% of reading a collection.
 constexpr std::chrono::milliseconds RecentEnough{5};
 
 struct TMount {
