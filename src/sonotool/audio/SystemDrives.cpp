@@ -1,6 +1,7 @@
 // The drives of a Linux system: every mounted file system of
 // /proc/self/mountinfo, typed by its file-system type and /sys, labelled from
 // /dev/disk/by-label or the automounter's mount point.
+#include "sonotool/Messages.h"
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/MountTable.h"
 
@@ -21,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a look at the mount table counts as recent. A look is a system
-// call; made for every file read, it took about 5% of reading a collection.
+// How long a look at the mount table counts as recent (give or take the
+// coarse clock's step). A look is a system call; made for every file read, it
+// took about 5% of reading a collection.
 constexpr std::chrono::milliseconds RecentEnough{5};
 
 struct TMount {
@@ -92,7 +94,7 @@ public:
 
     const std::vector<std::string>& RecentRoots() override
     {
-        if (fd_ < 0 || std::chrono::steady_clock::now() - lookedAt_ >= RecentEnough)
+        if (recentPace_.Due())
             Refresh();
         return roots_;
     }
@@ -135,7 +137,6 @@ private:
     // again only then.
     void Refresh()
     {
-        lookedAt_ = std::chrono::steady_clock::now();
         if (fd_ < 0) {
             fd_ = ::open(paths_.MountInfo.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) {
@@ -164,7 +165,7 @@ private:
 
     TSystemDrivePaths paths_;
     int fd_ = -1;
-    std::chrono::steady_clock::time_point lookedAt_;
+    TMessagePace recentPace_{RecentEnough};
     std::map<std::string, TMount> mounts_;
     std::vector<std::string> roots_;
 };
