@@ -76,7 +76,7 @@ void ReadAll(benchmark::State& state, const Set& set, TTagSource source)
         for (const std::string& name : set.Names) {
             TMPEGAudio audio;
             audio.OnFileError = nullptr;
-            audio.TagSource = source;
+            audio.ReadOptions.TagSource = source;
             audio.SetFileName(name);
             if (audio.Read() != ReadDone)
                 std::abort();

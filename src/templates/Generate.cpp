@@ -105,9 +105,9 @@ void TGenerationRun::Run()
 void TGenerationRun::ReadInput()
 {
     const TGenerateOptions& options = host_.Options;
-    list_.DefaultArtist = options.UnknownArtistSubstitution.substr(0, 30);
-    list_.DefaultTitle = options.UnknownTitleSubstitution.substr(0, 30);
-    list_.TagSource = options.TagSource;
+    list_.ReadOptions = options.ReadOptions;
+    list_.ReadOptions.DefaultArtist = options.ReadOptions.DefaultArtist.substr(0, 30);
+    list_.ReadOptions.DefaultTitle = options.ReadOptions.DefaultTitle.substr(0, 30);
 
     auto reading = host_.Progress.CreateReadProgress();
     TReadProgress* readingWindow = reading.get();

@@ -93,9 +93,7 @@ struct TGenerateOptions {
     bool IgnoreErrors = false;
     bool ShowOutputFile = true;
     std::string TextViewer = "xdg-open";
-    std::string UnknownArtistSubstitution = "UNKNOWN ARTIST";
-    std::string UnknownTitleSubstitution = "Unknown Title";
-    TTagSource TagSource = TTagSource::ID3v1Only;
+    TReadOptions ReadOptions;
     // Folder of the program file, with its trailing '/': bare header and footer names are looked up there.
     std::string ProgramFolder;
     // A batch run (/E): no text viewer is started.

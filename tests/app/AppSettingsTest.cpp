@@ -99,8 +99,9 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     expected.TimeSeparator = ':';
     expected.TimeAMString = "AM";
     expected.TimePMString = "PM";
-    expected.UnknownArtistSubstitution = "UNKNOWN ARTIST";
-    expected.UnknownTitleSubstitution = "Unknown Title";
+    expected.ReadOptions.DefaultArtist = "UNKNOWN ARTIST";
+    expected.ReadOptions.DefaultTitle = "Unknown Title";
+    expected.ReadOptions.TagSource = TTagSource::ID3v2First;  // a first start reads both tags
     expected.TextViewer = "xdg-open";
     expected.SystemDecimalSeparator = ',';
     expected.SystemThousandSeparator = '.';
@@ -143,7 +144,7 @@ TEST_F(SettingsTest, TagSourceOfNewAndExistingFiles)
         TBINIFile ini = TBINIFile::FromText(c.fileName, c.text);
         TAppSettings settings;
         LoadSettings(ini, settings, ScreenWidth, ScreenHeight);
-        EXPECT_EQ(settings.TagSource, c.expected) << c.fileName << " " << c.text;
+        EXPECT_EQ(settings.ReadOptions.TagSource, c.expected) << c.fileName << " " << c.text;
     }
 }
 
@@ -353,10 +354,10 @@ TAppSettings ChangedSettings(const TempDir& dir)
     s.TimeAMStringOverride = false;
     s.TimePMString = "pm";
     s.TimePMStringOverride = false;
-    s.UnknownArtistSubstitution = "?";
-    s.UnknownTitleSubstitution = "";
+    s.ReadOptions.DefaultArtist = "?";
+    s.ReadOptions.DefaultTitle = "";
     s.TextViewer = "mousepad";
-    s.TagSource = TTagSource::ID3v1First;
+    s.ReadOptions.TagSource = TTagSource::ID3v1First;
     return s;
 }
 
@@ -437,6 +438,168 @@ TEST_F(SettingsTest, SectionsAndKeysAreWrittenInShutdownOrder)
               (std::vector<std::string>{"UnknownArtistSubstitution", "UnknownTitleSubstitution", "TextViewer",
                                         "TagSource"}));
     EXPECT_EQ(ini.ReadString("Export", "ExportSortDataStyle1", ""), "%Artist%%Title% ");
+}
+
+// The bytes of a new settings file and of one rewritten over an older file
+// with other keys in it: what existing files and users' scripts rely on.
+TEST_F(SettingsTest, WrittenFileHoldsExactlyTheseBytes)
+{
+    TAppSettings s = ChangedSettings(dir);
+    s.LastInputPath = "/music";
+    s.LastOutputFile = "/music/songs list.htm";
+    const std::vector<TInputEntry> inputs{{"/music/a b.mp3", true}, {"/music/c.m3u", false}};
+    TBINIFile fresh = TBINIFile::FromText("x.ini", "");
+    WriteSettings(fresh, s, inputs, true);
+    EXPECT_EQ(fresh.Text(), R"([Window]
+MainLeft=10
+MainTop=-5
+MainWidth=800
+MainHeight=600
+Separation=250
+LastInputPath=/music
+LastFileType=3
+LastOutputFile=/music/songs list.htm
+ShowOutputFile=0
+IgnoreErrors=1
+ShowHints=0
+RememberInputList=0
+TemplateEditorLeft=11
+TemplateEditorTop=12
+TemplateEditorPage=2
+StyleEditorLeft=13
+StyleEditorTop=14
+StyleEditorHeight=300
+StyleEditorWidth=700
+[Input Files]
+File0=/music/a b.mp3
+File0Selected=1
+File1=/music/c.m3u
+[Items]
+ItemListLeft=15
+ItemListTop=16
+LastItem=17
+ItemCathegory=1
+ItemType=2
+ItemAlignment=1
+ItemLength=12
+ItemPadCharacters=" "
+ItemPadChar=3
+ItemCapitalization=2
+[Export]
+ExportFile=/music/all.m3u
+ExportType=1
+ExportAppend=1
+ExportRelativePath=0
+ExportValid=1
+ExportSortData=0
+ExportSortDataStyle1=" "
+ExportSortDescending=1
+ExportCatalogueTitle=""My" music "
+[FolderSelection]
+InsertSubfolders=0
+InsertSelectedTypes=0
+SelectedMPEGAudio=0
+SelectedWinAmp=1
+SelectedMPEGDataFile=1
+[OSIF]
+DecimalSeparator=,
+DecimalSeparatorOverride=0
+ThousandSeparator=" "
+ThousandSeparatorOverride=0
+ShortDateFormat=yyyy/mm/dd
+ShortDateFormatOverride=0
+LongTimeFormat=hh:nn ampm
+LongTimeFormatOverride=0
+TimeSeparator=.
+TimeSeparatorOverride=0
+TimeAMString=am
+TimeAMStringOverride=0
+TimePMString=pm
+TimePMStringOverride=0
+[Misc]
+UnknownArtistSubstitution=?
+UnknownTitleSubstitution=
+TextViewer=mousepad
+TagSource=2
+)");
+
+    TBINIFile older = TBINIFile::FromText("x.ini", "[Misc]\nTagSource=0\nOwnKey=1\n[Window]\nMainLeft=3\n"
+                                                   "[Input Files]\nFile0=/x.mp3\n[Other]\nA=b\n");
+    TAppSettings firstStart;
+    firstStart.ReadOptions.TagSource = TTagSource::ID3v2First;
+    WriteSettings(older, firstStart, inputs, false);
+    EXPECT_EQ(older.Text(), R"([Misc]
+TagSource=1
+OwnKey=1
+UnknownArtistSubstitution=UNKNOWN ARTIST
+UnknownTitleSubstitution=Unknown Title
+TextViewer=xdg-open
+[Window]
+MainLeft=3
+Separation=186
+LastInputPath=
+LastFileType=0
+LastOutputFile=
+ShowOutputFile=1
+IgnoreErrors=0
+ShowHints=1
+RememberInputList=1
+TemplateEditorLeft=0
+TemplateEditorTop=0
+TemplateEditorPage=0
+StyleEditorLeft=0
+StyleEditorTop=0
+StyleEditorHeight=226
+StyleEditorWidth=634
+[Input Files]
+File0=/music/a b.mp3
+File0Selected=1
+File1=/music/c.m3u
+[Other]
+A=b
+[Items]
+ItemListLeft=0
+ItemListTop=0
+LastItem=0
+ItemCathegory=0
+ItemType=0
+ItemAlignment=0
+ItemLength=0
+ItemPadCharacters=
+ItemPadChar=0
+ItemCapitalization=0
+[Export]
+ExportFile=
+ExportType=0
+ExportAppend=0
+ExportRelativePath=1
+ExportValid=0
+ExportSortData=1
+ExportSortDataStyle1="%Artist%%Title% "
+ExportSortDescending=0
+ExportCatalogueTitle=
+[FolderSelection]
+InsertSubfolders=1
+InsertSelectedTypes=1
+SelectedMPEGAudio=1
+SelectedWinAmp=0
+SelectedMPEGDataFile=0
+[OSIF]
+DecimalSeparator=.
+DecimalSeparatorOverride=1
+ThousandSeparator=,
+ThousandSeparatorOverride=1
+ShortDateFormat=dd.mm.yyyy
+ShortDateFormatOverride=1
+LongTimeFormat=HH:nn:ss
+LongTimeFormatOverride=1
+TimeSeparator=:
+TimeSeparatorOverride=1
+TimeAMString=AM
+TimeAMStringOverride=1
+TimePMString=PM
+TimePMStringOverride=1
+)");
 }
 
 TEST_F(SettingsTest, EmptyExportSortStyleIsAQuotedBlank)

@@ -91,9 +91,9 @@ TEST(ExportOptionsTest, TheSettingsKeepEverythingButTheVolumeLabel)
     TExportOptions back = ExportOptionsOf(settings);
     EXPECT_EQ(back.VolumeLabel, "");
     back.VolumeLabel = "CD1";
-    // The tag source is the program-wide setting, not one of the dialog's.
-    EXPECT_EQ(back.TagSource, settings.TagSource);
-    back.TagSource = options.TagSource;
+    // The read options are the program-wide settings, not the dialog's.
+    EXPECT_EQ(back.ReadOptions, settings.ReadOptions);
+    back.ReadOptions = options.ReadOptions;
     EXPECT_EQ(back, options) << "the 40-character title is stored whole";
 }
 

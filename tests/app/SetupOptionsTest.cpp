@@ -45,7 +45,7 @@ private:
 
 TEST_F(SetupOptions, UnchangedValuesLeaveTheSettingsAsTheyWere)
 {
-    settings.UnknownArtistSubstitution = "Nobody";
+    settings.ReadOptions.DefaultArtist = "Nobody";
     settings.ShortDateFormatOverride = false;
     const TAppSettings before = settings;
     ApplySetupValues(SetupValuesOf(settings), settings);
@@ -111,18 +111,18 @@ TEST_F(SetupOptions, PatternsAndTextsAreTakenUnchanged)
     values.LongTimeFormat = " hh:nn x ";
     values.TimeAMString = "vorm.";
     values.TimePMStringOverride = false;
-    values.UnknownArtistSubstitution = "  Nobody ";
-    values.UnknownTitleSubstitution = "";
+    values.ReadOptions.DefaultArtist = "  Nobody ";
+    values.ReadOptions.DefaultTitle = "";
     values.TextViewer = "/usr/bin/less";
     values.ShowOutputFile = false;
     values.IgnoreErrors = true;
     values.ShowHints = false;
     values.RememberInputList = false;
-    values.TagSource = 2;
+    values.ReadOptions.TagSource = TTagSource::ID3v1First;
     ApplySetupValues(values, settings);
 
     EXPECT_EQ(SetupValuesOf(settings), values);
-    EXPECT_EQ(settings.TagSource, TTagSource::ID3v1First);
+    EXPECT_EQ(settings.ReadOptions.TagSource, TTagSource::ID3v1First);
     EXPECT_EQ(FormatConventions.ShortDateFormat, "");
     EXPECT_EQ(FormatConventions.LongTimeFormat, " hh:nn x ");
     EXPECT_EQ(FormatConventions.TimeAMString, "vorm.");
@@ -136,9 +136,9 @@ TEST_F(SetupOptions, TagSourceChoicesInTheOrderOfTheirValues)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(SetupTagSourceNames[i], names[i]);
         TSetupValues values = SetupValuesOf(settings);
-        values.TagSource = i;
+        values.ReadOptions.TagSource = TagSourceOf(i);
         ApplySetupValues(values, settings);
-        EXPECT_EQ(settings.TagSource, sources[i]);
+        EXPECT_EQ(settings.ReadOptions.TagSource, sources[i]);
     }
 }
 

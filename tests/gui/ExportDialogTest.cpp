@@ -269,8 +269,8 @@ TEST_F(ExportDialog, TheVolumeLabelTakesAtMost20Characters)
 TEST_F(ExportDialog, OptionsCarryTheSettingsTagSource)
 {
     for (const TTagSource source : {TTagSource::ID3v1Only, TTagSource::ID3v1First}) {
-        settings.TagSource = source;
-        EXPECT_EQ(Open()->Options().TagSource, source);
+        settings.ReadOptions.TagSource = source;
+        EXPECT_EQ(Open()->Options().ReadOptions.TagSource, source);
     }
 }
 

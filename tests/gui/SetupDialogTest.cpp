@@ -55,7 +55,7 @@ TEST_F(SetupDialog, OpensWithTheSettingsAndTheFocusOnTheFirstBox)
 {
     settings.ThousandSeparator = ';';
     settings.TimeAMStringOverride = false;
-    settings.UnknownTitleSubstitution = "Untitled";
+    settings.ReadOptions.DefaultTitle = "Untitled";
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "Tracklore Setup");
     EXPECT_EQ(dialog->Values(), SetupValuesOf(settings));
@@ -66,7 +66,7 @@ TEST_F(SetupDialog, OpensWithTheSettingsAndTheFocusOnTheFirstBox)
 
 TEST_F(SetupDialog, TagSourceIsChosenFromTheListAndAppliedByOK)
 {
-    settings.TagSource = TTagSource::ID3v1Only;
+    settings.ReadOptions.TagSource = TTagSource::ID3v1Only;
     auto dialog = Open();
     QComboBox* list = Control<QComboBox>(*dialog, "cmbTagSource");
     ASSERT_EQ(list->count(), 3);
@@ -74,9 +74,9 @@ TEST_F(SetupDialog, TagSourceIsChosenFromTheListAndAppliedByOK)
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentText(), "ID3v2, else ID3v1");
-    EXPECT_EQ(settings.TagSource, TTagSource::ID3v1Only);
+    EXPECT_EQ(settings.ReadOptions.TagSource, TTagSource::ID3v1Only);
     Click(*dialog, "btnOK");
-    EXPECT_EQ(settings.TagSource, TTagSource::ID3v2First);
+    EXPECT_EQ(settings.ReadOptions.TagSource, TTagSource::ID3v2First);
 }
 
 // Every way of closing the dialog, and whether the edits reach the settings.
@@ -101,7 +101,7 @@ TEST_P(SetupDialogClosing, OnlyOKAppliesTheEdits)
 
     EXPECT_FALSE(dialog->isVisible());
     if (GetParam().applied) {
-        EXPECT_EQ(settings.UnknownArtistSubstitution, "Nobody");
+        EXPECT_EQ(settings.ReadOptions.DefaultArtist, "Nobody");
         EXPECT_EQ(settings.DecimalSeparator, ',');
         EXPECT_EQ(FormatConventions.DecimalSeparator, ',') << "the overrides are put into force";
         EXPECT_FALSE(settings.ShowHints);
@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 // user did not touch.
 TEST_F(SetupDialog, UntouchedFieldsGiveBackTheirBytes)
 {
-    settings.UnknownArtistSubstitution = "Caf\xE9 ohne K\xFCnstler";
+    settings.ReadOptions.DefaultArtist = "Caf\xE9 ohne K\xFCnstler";
     settings.TextViewer = "/opt/\xE9diteur/bin/view";
     auto dialog = Open();
-    EXPECT_EQ(dialog->Values().UnknownArtistSubstitution, settings.UnknownArtistSubstitution);
+    EXPECT_EQ(dialog->Values().ReadOptions.DefaultArtist, settings.ReadOptions.DefaultArtist);
     EXPECT_EQ(dialog->Values().TextViewer, settings.TextViewer);
 }
 

@@ -161,8 +161,8 @@ TEST(MPEGAudioTest, NewObjectHasZeroRecordAndDefaults)
     TMPEGAudio audio;
     EXPECT_EQ(ToBytes(audio.Data), TMPEGAudioRecordBytes{});
     EXPECT_FALSE(audio.IsValid());
-    EXPECT_EQ(audio.DefaultArtist, "Unknown Artist");
-    EXPECT_EQ(audio.DefaultTitle, "Unknown Title");
+    EXPECT_EQ(audio.ReadOptions.DefaultArtist, "Unknown Artist");
+    EXPECT_EQ(audio.ReadOptions.DefaultTitle, "Unknown Title");
     EXPECT_TRUE(static_cast<bool>(audio.OnFileError));
 }
 
@@ -170,7 +170,7 @@ TEST(MPEGAudioTest, ClearSetsTheEmptyRecordAndKeepsTheDefaults)
 {
     TMPEGAudio audio;
     audio.Data = DistinctRecord();
-    audio.DefaultArtist = "A";
+    audio.ReadOptions.DefaultArtist = "A";
     audio.Clear();
     const TMPEGAudioData& d = audio.Data;
     EXPECT_EQ(d.TagId.Str(), "BAD");
@@ -181,7 +181,7 @@ TEST(MPEGAudioTest, ClearSetsTheEmptyRecordAndKeepsTheDefaults)
     EXPECT_EQ(d.FileName.Str(), "");
     EXPECT_EQ(d.FileSize, 0);
     EXPECT_EQ(d.Marked, 0);
-    EXPECT_EQ(audio.DefaultArtist, "A");
+    EXPECT_EQ(audio.ReadOptions.DefaultArtist, "A");
 
     // Bytes behind a text that Clear sets are zero.
     const TMPEGAudioRecordBytes bytes = ToBytes(d);

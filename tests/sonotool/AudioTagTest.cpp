@@ -154,8 +154,8 @@ TEST_P(TextChoiceTest, ArtistAndTitle)
         audio.Data.Artist = "Band";
         audio.Data.Title = "";
     }
-    audio.DefaultArtist = r.defaultArtist;
-    audio.DefaultTitle = r.defaultTitle;
+    audio.ReadOptions.DefaultArtist = r.defaultArtist;
+    audio.ReadOptions.DefaultTitle = r.defaultTitle;
     EXPECT_EQ(ArtistText(audio), r.artist);
     EXPECT_EQ(TitleText(audio), r.title);
 }

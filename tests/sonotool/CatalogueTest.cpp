@@ -51,13 +51,13 @@ TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
     ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Title"), {}), 0);
 
     TMPEGAudioList reread;
-    reread.DefaultArtist = "Nobody";
+    reread.ReadOptions.DefaultArtist = "Nobody";
     TCatalogueInfo info;
     EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
     ASSERT_EQ(reread.Count(), 2);
     EXPECT_EQ(RecordBytes(reread.Items(0).Data), RecordBytes(list.Items(0).Data));
     EXPECT_EQ(RecordBytes(reread.Items(1).Data), RecordBytes(odd));
-    EXPECT_EQ(reread.Items(1).DefaultArtist, "Nobody");
+    EXPECT_EQ(reread.Items(1).ReadOptions.DefaultArtist, "Nobody");
     EXPECT_EQ(info.Version, 0x0102);
     EXPECT_EQ(info.Creator, "TLOR4.0");
     EXPECT_EQ(info.HeaderKind, 1);

@@ -126,14 +126,14 @@ TEST_F(AudioListTest, AddFileAppendsTheRecordAndReportsItOnce)
 {
     const std::string a = dir.Write("a.mp3", Frames());
     const std::string b = dir.Write("b.mp3", Frames());
-    list.DefaultArtist = "Nobody";
-    list.DefaultTitle = "Nothing";
+    list.ReadOptions.DefaultArtist = "Nobody";
+    list.ReadOptions.DefaultTitle = "Nothing";
     EXPECT_EQ(list.AddFile(a), 0);
     EXPECT_EQ(list.AddFile(b), 1);
     ASSERT_EQ(list.Count(), 2);
     EXPECT_TRUE(list.Items(1).IsValid());
-    EXPECT_EQ(list.Items(1).DefaultArtist, "Nobody");
-    EXPECT_EQ(list.Items(1).DefaultTitle, "Nothing");
+    EXPECT_EQ(list.Items(1).ReadOptions.DefaultArtist, "Nobody");
+    EXPECT_EQ(list.Items(1).ReadOptions.DefaultTitle, "Nothing");
     EXPECT_EQ(calls, (std::vector<ProgressCall>{{a, a, 1, 1}, {b, b, 1, 1}}));
 }
 
@@ -201,11 +201,11 @@ TEST_F(AudioListTest, AddRecordCopiesTheDataWholeWithoutProgress)
     data.FileName = "/music/song.mp3";
     data.Marked = 7;
     data.Reserved[44] = 9;
-    list.DefaultArtist = "Nobody";
+    list.ReadOptions.DefaultArtist = "Nobody";
     list.AddRecord(data);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(ToBytes(list.Items(0).Data), ToBytes(data));
-    EXPECT_EQ(list.Items(0).DefaultArtist, "Nobody");
+    EXPECT_EQ(list.Items(0).ReadOptions.DefaultArtist, "Nobody");
     EXPECT_TRUE(calls.empty());
 }
 

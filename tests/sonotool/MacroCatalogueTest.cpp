@@ -37,8 +37,8 @@ TMPEGAudio Waterloo() { return UntaggedRecord("Waterloo.mp3"); }
 TMPEGAudio WaterlooNoDefaultTitle()
 {
     TMPEGAudio audio = UntaggedRecord("Waterloo.mp3");
-    audio.DefaultTitle = "";
-    audio.DefaultArtist = "";
+    audio.ReadOptions.DefaultTitle = "";
+    audio.ReadOptions.DefaultArtist = "";
     return audio;
 }
 TMPEGAudio Untagged(const char* fileName) { return UntaggedRecord(fileName); }

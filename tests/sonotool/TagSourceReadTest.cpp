@@ -24,7 +24,7 @@ TMPEGAudio ReadWith(const std::string& bytes, TTagSource source)
 {
     TMPEGAudio audio;
     audio.OnFileError = nullptr;
-    audio.TagSource = source;
+    audio.ReadOptions.TagSource = source;
     audio.Clear();
     audio.SetFileName("/music/Song file.mp3");
     audio.Data.FileDate = 1;
@@ -194,7 +194,7 @@ TEST(TagSourceWhole, ItemsGetTheWholeValueAndACatalogueItsStart)
 
     TMPEGAudioList list;
     list.OnFileError = nullptr;
-    list.TagSource = V2First;
+    list.ReadOptions.TagSource = V2First;
     ASSERT_EQ(list.AddFile(song), 0);
     TMacroDefinitions defs;
     RegisterBuiltInMacros(defs);

@@ -59,7 +59,7 @@ Values TrackloreValues(const std::string& path)
 {
     TMPEGAudio audio;
     audio.OnFileError = nullptr;
-    audio.TagSource = TTagSource::ID3v2First;
+    audio.ReadOptions.TagSource = TTagSource::ID3v2First;
     audio.SetFileName(path);
     EXPECT_EQ(audio.Read(), ReadDone) << path;
     if (!HasTag(audio))

@@ -182,7 +182,7 @@ protected:
                 probe.SetFileName("/music/gone.mp3");
                 fileErrorAnswer = list.OnFileError(probe);
             }
-            defaultArtist = list.DefaultArtist;
+            defaultArtist = list.ReadOptions.DefaultArtist;
             for (const auto& data : records)
                 list.AddRecord(data);
             return loadSucceeds;

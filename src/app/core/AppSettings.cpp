@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <variant>
 
 namespace {
 
@@ -18,6 +19,155 @@ constexpr const char* FolderSelection = "FolderSelection";
 constexpr const char* OSIF = "OSIF";
 constexpr const char* Misc = "Misc";
 constexpr const char* InputFiles = "Input Files";
+
+// The member that holds a stored option; its type says how it is stored.
+using TSettingField = std::variant<int*, bool*, char*, std::string*, TTagSource*>;
+
+enum class TStore {
+    Plain,     // read with the member's initialiser as default, written as it stands
+    ByRule,    // written as it stands; its default depends on the screen or on other values
+    Geometry,  // like ByRule, and written only while the main window is neither minimised nor maximised
+    LongText,  // a long value in numbered pieces, trimmed of blanks when read
+};
+
+struct TSettingRow {
+    const char* Section;
+    const char* Key;
+    TSettingField (*Field)(TAppSettings&);
+    TStore Store = TStore::Plain;
+};
+
+// The member at the end of a path of members: FieldOf<&TAppSettings::ReadOptions, &TReadOptions::TagSource>.
+template <auto... Path>
+TSettingField FieldOf(TAppSettings& settings)
+{
+    return &(settings .* ... .* Path);
+}
+
+using S = TAppSettings;
+
+// Every stored option, in the order the shutdown writes them. A key of the
+// file that has no row here is read or written by a rule below.
+constexpr TSettingRow SettingRows[] = {
+    {Window, "MainLeft", FieldOf<&S::MainLeft>, TStore::Geometry},
+    {Window, "MainTop", FieldOf<&S::MainTop>, TStore::Geometry},
+    {Window, "MainWidth", FieldOf<&S::MainWidth>, TStore::Geometry},
+    {Window, "MainHeight", FieldOf<&S::MainHeight>, TStore::Geometry},
+    {Window, "Separation", FieldOf<&S::Separation>, TStore::ByRule},
+    {Window, "LastInputPath", FieldOf<&S::LastInputPath>},
+    {Window, "LastFileType", FieldOf<&S::LastFileType>},
+    {Window, "LastOutputFile", FieldOf<&S::LastOutputFile>},
+    {Window, "ShowOutputFile", FieldOf<&S::ShowOutputFile>},
+    {Window, "IgnoreErrors", FieldOf<&S::IgnoreErrors>},
+    {Window, "ShowHints", FieldOf<&S::ShowHints>},
+    {Window, "RememberInputList", FieldOf<&S::RememberInputList>},
+    {Window, "TemplateEditorLeft", FieldOf<&S::TemplateEditorLeft>, TStore::ByRule},
+    {Window, "TemplateEditorTop", FieldOf<&S::TemplateEditorTop>, TStore::ByRule},
+    {Window, "TemplateEditorPage", FieldOf<&S::TemplateEditorPage>},
+    {Window, "StyleEditorLeft", FieldOf<&S::StyleEditorLeft>, TStore::ByRule},
+    {Window, "StyleEditorTop", FieldOf<&S::StyleEditorTop>, TStore::ByRule},
+    {Window, "StyleEditorHeight", FieldOf<&S::StyleEditorHeight>},
+    {Window, "StyleEditorWidth", FieldOf<&S::StyleEditorWidth>},
+
+    {Items, "ItemListLeft", FieldOf<&S::ItemListLeft>},
+    {Items, "ItemListTop", FieldOf<&S::ItemListTop>},
+    {Items, "LastItem", FieldOf<&S::LastItem>},
+    {Items, "ItemCathegory", FieldOf<&S::ItemCathegory>},
+    {Items, "ItemType", FieldOf<&S::ItemType>},
+    {Items, "ItemAlignment", FieldOf<&S::ItemAlignment>},
+    {Items, "ItemLength", FieldOf<&S::ItemLength>},
+    {Items, "ItemPadCharacters", FieldOf<&S::PadCharacters>},
+    {Items, "ItemPadChar", FieldOf<&S::ItemPadChar>},
+    {Items, "ItemCapitalization", FieldOf<&S::ItemCapitalization>},
+
+    {Export, "ExportFile", FieldOf<&S::ExportFile>},
+    {Export, "ExportType", FieldOf<&S::ExportType>},
+    {Export, "ExportAppend", FieldOf<&S::ExportAppend>},
+    {Export, "ExportRelativePath", FieldOf<&S::ExportRelativePath>},
+    {Export, "ExportValid", FieldOf<&S::ExportValid>},
+    {Export, "ExportSortData", FieldOf<&S::ExportSortData>},
+    {Export, "ExportSortDataStyle", FieldOf<&S::ExportSortDataStyle>, TStore::LongText},
+    {Export, "ExportSortDescending", FieldOf<&S::ExportSortDescending>},
+    {Export, "ExportCatalogueTitle", FieldOf<&S::ExportCatalogueTitle>},
+
+    {FolderSelection, "InsertSubfolders", FieldOf<&S::InsertSubfolders>},
+    {FolderSelection, "InsertSelectedTypes", FieldOf<&S::InsertSelectedTypes>},
+    {FolderSelection, "SelectedMPEGAudio", FieldOf<&S::SelectedMPEGAudio>},
+    {FolderSelection, "SelectedWinAmp", FieldOf<&S::SelectedWinAmp>},
+    {FolderSelection, "SelectedMPEGDataFile", FieldOf<&S::SelectedMPEGDataFile>},
+
+    {OSIF, "DecimalSeparator", FieldOf<&S::DecimalSeparator>},
+    {OSIF, "DecimalSeparatorOverride", FieldOf<&S::DecimalSeparatorOverride>},
+    {OSIF, "ThousandSeparator", FieldOf<&S::ThousandSeparator>},
+    {OSIF, "ThousandSeparatorOverride", FieldOf<&S::ThousandSeparatorOverride>},
+    {OSIF, "ShortDateFormat", FieldOf<&S::ShortDateFormat>},
+    {OSIF, "ShortDateFormatOverride", FieldOf<&S::ShortDateFormatOverride>},
+    {OSIF, "LongTimeFormat", FieldOf<&S::LongTimeFormat>},
+    {OSIF, "LongTimeFormatOverride", FieldOf<&S::LongTimeFormatOverride>},
+    {OSIF, "TimeSeparator", FieldOf<&S::TimeSeparator>},
+    {OSIF, "TimeSeparatorOverride", FieldOf<&S::TimeSeparatorOverride>},
+    {OSIF, "TimeAMString", FieldOf<&S::TimeAMString>},
+    {OSIF, "TimeAMStringOverride", FieldOf<&S::TimeAMStringOverride>},
+    {OSIF, "TimePMString", FieldOf<&S::TimePMString>},
+    {OSIF, "TimePMStringOverride", FieldOf<&S::TimePMStringOverride>},
+
+    {Misc, "UnknownArtistSubstitution", FieldOf<&S::ReadOptions, &TReadOptions::DefaultArtist>},
+    {Misc, "UnknownTitleSubstitution", FieldOf<&S::ReadOptions, &TReadOptions::DefaultTitle>},
+    {Misc, "TextViewer", FieldOf<&S::TextViewer>},
+    {Misc, "TagSource", FieldOf<&S::ReadOptions, &TReadOptions::TagSource>, TStore::ByRule},
+};
+
+// The member a row names, in settings that are only read.
+TSettingField FieldIn(const TSettingRow& row, const TAppSettings& settings)
+{
+    return row.Field(const_cast<TAppSettings&>(settings));
+}
+
+// Reads one option; a missing key gives the member's initial value.
+void ReadRow(const TBINIFile& ini, const TSettingRow& row, TAppSettings& s, const TAppSettings& defaults)
+{
+    std::visit(
+        [&](auto* member) {
+            using T = std::remove_pointer_t<decltype(member)>;
+            const T fallback = *std::get<T*>(FieldIn(row, defaults));
+            if constexpr (std::is_same_v<T, int>)
+                *member = ini.ReadInteger(row.Section, row.Key, fallback);
+            else if constexpr (std::is_same_v<T, bool>)
+                *member = ini.ReadBool(row.Section, row.Key, fallback);
+            else if constexpr (std::is_same_v<T, char>)
+                *member = ini.ReadChar(row.Section, row.Key, fallback);  // an empty key has no first character
+            else if constexpr (std::is_same_v<T, TTagSource>)
+                *member = TagSourceOf(ini.ReadInteger(row.Section, row.Key, static_cast<int>(fallback)));
+            else if (row.Store == TStore::LongText)
+                *member = TrimSpaces(ini.ReadLongString(row.Section, row.Key, fallback));
+            else
+                *member = ini.ReadString(row.Section, row.Key, fallback);
+        },
+        row.Field(s));
+}
+
+// Texts and characters go through IniQuotedValue, so that a pad text of
+// blanks or a blank thousands separator survives the reading rules.
+void WriteRow(TBINIFile& ini, const TSettingRow& row, const TAppSettings& settings)
+{
+    std::visit(
+        [&](auto* member) {
+            using T = std::remove_pointer_t<decltype(member)>;
+            if constexpr (std::is_same_v<T, int>)
+                ini.WriteInteger(row.Section, row.Key, *member);
+            else if constexpr (std::is_same_v<T, bool>)
+                ini.WriteBool(row.Section, row.Key, *member);
+            else if constexpr (std::is_same_v<T, char>)
+                ini.WriteString(row.Section, row.Key, IniQuotedValue(std::string(1, *member)));
+            else if constexpr (std::is_same_v<T, TTagSource>)
+                ini.WriteInteger(row.Section, row.Key, static_cast<int>(*member));
+            else if (row.Store == TStore::LongText)
+                ini.WriteLongString(row.Section, row.Key, *member + " ");  // the blank keeps an empty text empty
+            else
+                ini.WriteString(row.Section, row.Key, IniQuotedValue(*member));
+        },
+        FieldIn(row, settings));
+}
 
 bool IsFolder(const std::string& path)
 {
@@ -45,30 +195,9 @@ std::string FolderPart(const std::string& name)
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// Texts and characters go through IniQuotedValue, so that a pad text of
-// blanks or a blank thousands separator survives the reading rules.
-void WriteText(TBINIFile& ini, const char* section, const char* key, const std::string& value)
+// The options whose defaults depend on the screen or on values read before them.
+void ReadByRules(const TBINIFile& ini, TAppSettings& s, int screenWidth, int screenHeight)
 {
-    ini.WriteString(section, key, IniQuotedValue(value));
-}
-
-void WriteCharacter(TBINIFile& ini, const char* section, const char* key, char value)
-{
-    ini.WriteString(section, key, IniQuotedValue(std::string(1, value)));
-}
-
-} // namespace
-
-TTagSource TagSourceOf(int value)
-{
-    return value == 1 || value == 2 ? static_cast<TTagSource>(value) : TTagSource::ID3v1Only;
-}
-
-void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int screenHeight)
-{
-    s.ScreenWidth = screenWidth;
-    s.ScreenHeight = screenHeight;
-
     // The main window: a fresh start takes two thirds of the screen, so that
     // full file names show; its default position centres the size as stored,
     // before the size limits raise it.
@@ -82,44 +211,29 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
 
     s.TemplateEditorLeft = ini.ReadInteger(Window, "TemplateEditorLeft", Centred(screenWidth, 639));
     s.TemplateEditorTop = ini.ReadInteger(Window, "TemplateEditorTop", Centred(screenHeight, 453));
-    s.TemplateEditorPage = ini.ReadInteger(Window, "TemplateEditorPage", 0);
-    s.StyleEditorHeight = ini.ReadInteger(Window, "StyleEditorHeight", 226);
-    s.StyleEditorWidth = ini.ReadInteger(Window, "StyleEditorWidth", 634);
     s.StyleEditorLeft = ini.ReadInteger(Window, "StyleEditorLeft", Centred(screenWidth, s.StyleEditorWidth));
     s.StyleEditorTop = ini.ReadInteger(
         Window, "StyleEditorTop",
         Clamped(static_cast<long long>(s.MainTop) + s.MainHeight - s.StyleEditorHeight - 10));
 
-    s.ItemListLeft = ini.ReadInteger(Items, "ItemListLeft", 0);
-    s.ItemListTop = ini.ReadInteger(Items, "ItemListTop", 0);
-    s.LastItem = ini.ReadInteger(Items, "LastItem", 0);
-    s.ItemCathegory = ini.ReadInteger(Items, "ItemCathegory", 0);
-    s.ItemType = ini.ReadInteger(Items, "ItemType", 0);
-    s.ItemAlignment = ini.ReadInteger(Items, "ItemAlignment", 0);
-    s.ItemLength = ini.ReadString(Items, "ItemLength", "0");
-    s.PadCharacters = ini.ReadString(Items, "ItemPadCharacters", "");
-    s.ItemPadChar = ini.ReadInteger(Items, "ItemPadChar", 0);
-    s.ItemCapitalization = ini.ReadInteger(Items, "ItemCapitalization", 0);
+    // A new settings file reads both tags; one without the key keeps the
+    // default, ID3v1 alone, so that its documents stay as they were.
+    const TTagSource firstChoice = IsFirstStart(ini.FileName()) ? TTagSource::ID3v2First : TReadOptions{}.TagSource;
+    s.ReadOptions.TagSource = TagSourceOf(ini.ReadInteger(Misc, "TagSource", static_cast<int>(firstChoice)));
+}
 
-    s.LastInputPath = ini.ReadString(Window, "LastInputPath", "");
-    s.LastOutputFile = ini.ReadString(Window, "LastOutputFile", "");
-    s.LastFileType = ini.ReadInteger(Window, "LastFileType", 0);
+} // namespace
 
-    s.ExportFile = ini.ReadString(Export, "ExportFile", "");
-    s.ExportType = ini.ReadInteger(Export, "ExportType", 0);
-    s.ExportAppend = ini.ReadBool(Export, "ExportAppend", false);
-    s.ExportRelativePath = ini.ReadBool(Export, "ExportRelativePath", true);
-    s.ExportValid = ini.ReadBool(Export, "ExportValid", false);
-    s.ExportSortData = ini.ReadBool(Export, "ExportSortData", true);
-    s.ExportSortDataStyle = TrimSpaces(ini.ReadLongString(Export, "ExportSortDataStyle", DefaultExportSortDataStyle));
-    s.ExportSortDescending = ini.ReadBool(Export, "ExportSortDescending", false);
-    s.ExportCatalogueTitle = ini.ReadString(Export, "ExportCatalogueTitle", "");
+void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int screenHeight)
+{
+    s.ScreenWidth = screenWidth;
+    s.ScreenHeight = screenHeight;
 
-    s.InsertSubfolders = ini.ReadBool(FolderSelection, "InsertSubfolders", true);
-    s.InsertSelectedTypes = ini.ReadBool(FolderSelection, "InsertSelectedTypes", true);
-    s.SelectedMPEGAudio = ini.ReadBool(FolderSelection, "SelectedMPEGAudio", true);
-    s.SelectedWinAmp = ini.ReadBool(FolderSelection, "SelectedWinAmp", false);
-    s.SelectedMPEGDataFile = ini.ReadBool(FolderSelection, "SelectedMPEGDataFile", false);
+    const TAppSettings defaults;
+    for (const TSettingRow& row : SettingRows)
+        if (row.Store == TStore::Plain || row.Store == TStore::LongText)
+            ReadRow(ini, row, s, defaults);
+    ReadByRules(ini, s, screenWidth, screenHeight);
 
     const TFormatConventions& system = SystemFormatConventions();
     s.SystemDecimalSeparator = system.DecimalSeparator;
@@ -129,116 +243,31 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     s.SystemTimeSeparator = system.TimeSeparator;
     s.SystemTimeAMString = system.TimeAMString;
     s.SystemTimePMString = system.TimePMString;
-    // An empty character key has no first character: it takes its default.
-    s.DecimalSeparator = ini.ReadChar(OSIF, "DecimalSeparator", '.');
-    s.DecimalSeparatorOverride = ini.ReadBool(OSIF, "DecimalSeparatorOverride", true);
-    s.ThousandSeparator = ini.ReadChar(OSIF, "ThousandSeparator", ',');
-    s.ThousandSeparatorOverride = ini.ReadBool(OSIF, "ThousandSeparatorOverride", true);
-    s.ShortDateFormat = ini.ReadString(OSIF, "ShortDateFormat", "dd.mm.yyyy");
-    s.ShortDateFormatOverride = ini.ReadBool(OSIF, "ShortDateFormatOverride", true);
-    s.LongTimeFormat = ini.ReadString(OSIF, "LongTimeFormat", "HH:nn:ss");
-    s.LongTimeFormatOverride = ini.ReadBool(OSIF, "LongTimeFormatOverride", true);
-    s.TimeSeparator = ini.ReadChar(OSIF, "TimeSeparator", ':');
-    s.TimeSeparatorOverride = ini.ReadBool(OSIF, "TimeSeparatorOverride", true);
-    s.TimeAMString = ini.ReadString(OSIF, "TimeAMString", "AM");
-    s.TimeAMStringOverride = ini.ReadBool(OSIF, "TimeAMStringOverride", true);
-    s.TimePMString = ini.ReadString(OSIF, "TimePMString", "PM");
-    s.TimePMStringOverride = ini.ReadBool(OSIF, "TimePMStringOverride", true);
     ApplyFormatOverrides(s);
 
     if (!IsFolder(FolderPart(s.LastOutputFile)))
         s.LastOutputFile.clear();
     if (!IsFolder(s.LastInputPath))
         s.LastInputPath.clear();
-
-    s.ShowOutputFile = ini.ReadBool(Window, "ShowOutputFile", true);
-    s.IgnoreErrors = ini.ReadBool(Window, "IgnoreErrors", false);
-    s.ShowHints = ini.ReadBool(Window, "ShowHints", true);
-    s.RememberInputList = ini.ReadBool(Window, "RememberInputList", true);
-
-    s.UnknownArtistSubstitution = ini.ReadString(Misc, "UnknownArtistSubstitution", "UNKNOWN ARTIST");
-    s.UnknownTitleSubstitution = ini.ReadString(Misc, "UnknownTitleSubstitution", "Unknown Title");
-    s.TextViewer = ini.ReadString(Misc, "TextViewer", DefaultTextViewer);
-    s.TagSource = TagSourceOf(ini.ReadInteger(Misc, "TagSource", IsFirstStart(ini.FileName()) ? 1 : 0));
 }
 
 void WriteSettings(TBINIFile& ini, const TAppSettings& s, const std::vector<TInputEntry>& inputs,
                    bool mainWindowNormal)
 {
-    if (mainWindowNormal) {
-        ini.WriteInteger(Window, "MainLeft", s.MainLeft);
-        ini.WriteInteger(Window, "MainTop", s.MainTop);
-        ini.WriteInteger(Window, "MainWidth", s.MainWidth);
-        ini.WriteInteger(Window, "MainHeight", s.MainHeight);
-    }
-    ini.WriteInteger(Window, "Separation", s.Separation);
-    WriteText(ini, Window, "LastInputPath", s.LastInputPath);
-
+    // The input list's section follows the window's.
+    const auto write = [&](bool windowSection) {
+        for (const TSettingRow& row : SettingRows) {
+            if ((row.Section == Window) != windowSection)
+                continue;
+            if (row.Store == TStore::Geometry && !mainWindowNormal)
+                continue;
+            WriteRow(ini, row, s);
+        }
+    };
+    write(true);
     WriteInputList(ini, inputs);
-
-    ini.WriteInteger(Window, "LastFileType", s.LastFileType);
-    WriteText(ini, Window, "LastOutputFile", s.LastOutputFile);
-    ini.WriteBool(Window, "ShowOutputFile", s.ShowOutputFile);
-    ini.WriteBool(Window, "IgnoreErrors", s.IgnoreErrors);
-    ini.WriteBool(Window, "ShowHints", s.ShowHints);
-    ini.WriteBool(Window, "RememberInputList", s.RememberInputList);
-    ini.WriteInteger(Window, "TemplateEditorLeft", s.TemplateEditorLeft);
-    ini.WriteInteger(Window, "TemplateEditorTop", s.TemplateEditorTop);
-    ini.WriteInteger(Window, "TemplateEditorPage", s.TemplateEditorPage);
-    ini.WriteInteger(Window, "StyleEditorLeft", s.StyleEditorLeft);
-    ini.WriteInteger(Window, "StyleEditorTop", s.StyleEditorTop);
-    ini.WriteInteger(Window, "StyleEditorHeight", s.StyleEditorHeight);
-    ini.WriteInteger(Window, "StyleEditorWidth", s.StyleEditorWidth);
-
-    ini.WriteInteger(Items, "ItemListLeft", s.ItemListLeft);
-    ini.WriteInteger(Items, "ItemListTop", s.ItemListTop);
-    ini.WriteInteger(Items, "LastItem", s.LastItem);
-    ini.WriteInteger(Items, "ItemCathegory", s.ItemCathegory);
-    ini.WriteInteger(Items, "ItemType", s.ItemType);
-    ini.WriteInteger(Items, "ItemAlignment", s.ItemAlignment);
-    WriteText(ini, Items, "ItemLength", s.ItemLength);
-    WriteText(ini, Items, "ItemPadCharacters", s.PadCharacters);
-    ini.WriteInteger(Items, "ItemPadChar", s.ItemPadChar);
-    ini.WriteInteger(Items, "ItemCapitalization", s.ItemCapitalization);
-
-    WriteText(ini, Export, "ExportFile", s.ExportFile);
-    ini.WriteInteger(Export, "ExportType", s.ExportType);
-    ini.WriteBool(Export, "ExportAppend", s.ExportAppend);
-    ini.WriteBool(Export, "ExportRelativePath", s.ExportRelativePath);
-    ini.WriteBool(Export, "ExportValid", s.ExportValid);
-    ini.WriteBool(Export, "ExportSortData", s.ExportSortData);
-    // The blank keeps an empty style empty; reading trims it off again.
-    ini.WriteLongString(Export, "ExportSortDataStyle", s.ExportSortDataStyle + " ");
-    ini.WriteBool(Export, "ExportSortDescending", s.ExportSortDescending);
-    WriteText(ini, Export, "ExportCatalogueTitle", s.ExportCatalogueTitle);
-
-    ini.WriteBool(FolderSelection, "InsertSubfolders", s.InsertSubfolders);
-    ini.WriteBool(FolderSelection, "InsertSelectedTypes", s.InsertSelectedTypes);
-    ini.WriteBool(FolderSelection, "SelectedMPEGAudio", s.SelectedMPEGAudio);
-    ini.WriteBool(FolderSelection, "SelectedWinAmp", s.SelectedWinAmp);
-    ini.WriteBool(FolderSelection, "SelectedMPEGDataFile", s.SelectedMPEGDataFile);
-
-    WriteCharacter(ini, OSIF, "DecimalSeparator", s.DecimalSeparator);
-    ini.WriteBool(OSIF, "DecimalSeparatorOverride", s.DecimalSeparatorOverride);
-    WriteCharacter(ini, OSIF, "ThousandSeparator", s.ThousandSeparator);
-    ini.WriteBool(OSIF, "ThousandSeparatorOverride", s.ThousandSeparatorOverride);
-    WriteText(ini, OSIF, "ShortDateFormat", s.ShortDateFormat);
-    ini.WriteBool(OSIF, "ShortDateFormatOverride", s.ShortDateFormatOverride);
-    WriteText(ini, OSIF, "LongTimeFormat", s.LongTimeFormat);
-    ini.WriteBool(OSIF, "LongTimeFormatOverride", s.LongTimeFormatOverride);
-    WriteCharacter(ini, OSIF, "TimeSeparator", s.TimeSeparator);
-    ini.WriteBool(OSIF, "TimeSeparatorOverride", s.TimeSeparatorOverride);
-    WriteText(ini, OSIF, "TimeAMString", s.TimeAMString);
-    ini.WriteBool(OSIF, "TimeAMStringOverride", s.TimeAMStringOverride);
-    WriteText(ini, OSIF, "TimePMString", s.TimePMString);
-    ini.WriteBool(OSIF, "TimePMStringOverride", s.TimePMStringOverride);
-
-    WriteText(ini, Misc, "UnknownArtistSubstitution", s.UnknownArtistSubstitution);
-    WriteText(ini, Misc, "UnknownTitleSubstitution", s.UnknownTitleSubstitution);
-    WriteText(ini, Misc, "TextViewer", s.TextViewer);
-    ini.WriteInteger(Misc, "TagSource", static_cast<int>(s.TagSource));
+    write(false);
 }
-
 bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
                   TTemplateListModel& templates, bool mainWindowNormal)
 {

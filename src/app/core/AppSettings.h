@@ -3,7 +3,7 @@
 // (LoadSettings) and written back at exit (SaveSettings).
 #pragma once
 
-#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/audio/ReadOptions.h"
 #include "app/core/InputList.h"
 #include "text/IniFile.h"
 
@@ -29,8 +29,8 @@ inline constexpr std::string_view DefaultExportSortDataStyle = "%Artist%%Title%"
 inline constexpr std::string_view DefaultTextViewer = "xdg-open";
 
 // Every persisted field is stored under its own name, except PadCharacters
-// ("ItemPadCharacters"). The initial values are the defaults that do not
-// depend on the screen or on other values.
+// ("ItemPadCharacters") and the read options. The initial values are the
+// defaults that do not depend on the screen or on other values.
 struct TAppSettings {
     // "Window"
     int MainWidth = MinMainWidth;
@@ -100,13 +100,11 @@ struct TAppSettings {
     bool TimePMStringOverride = true;
 
     // "Misc"
-    std::string UnknownArtistSubstitution = "UNKNOWN ARTIST";
-    std::string UnknownTitleSubstitution = "Unknown Title";
     std::string TextViewer = std::string(DefaultTextViewer);
-    // Which tag fills the songs' values. A new settings file starts with
-    // ID3v2First; one without the key reads as ID3v1Only, so that its
-    // documents stay as they were.
-    TTagSource TagSource = TTagSource::ID3v2First;
+    // How files are read: "UnknownArtistSubstitution",
+    // "UnknownTitleSubstitution" and "TagSource". A new settings file reads
+    // both tags (ID3v2First); one without the key keeps the default.
+    TReadOptions ReadOptions;
 
     // Run-time values, not stored.
     std::string ProgramFolder;     // with its trailing '/'
@@ -139,8 +137,6 @@ struct TAppSettings {
 //   counts as missing), LastInputPath when it names no existing folder.
 // The run-time fields other than the screen and the system values are
 // left as they are. A missing key gives its default.
-// The setting's value as stored: 1 and 2 as named, anything else ID3v1Only.
-TTagSource TagSourceOf(int value);
 void LoadSettings(const TBINIFile& ini, TAppSettings& settings, int screenWidth, int screenHeight);
 
 // Writes the options and the input list into the accessor's memory, in the

@@ -15,9 +15,7 @@ TGenerateOptions GenerateOptionsOf(const TAppSettings& settings)
     options.IgnoreErrors = settings.IgnoreErrors;
     options.ShowOutputFile = settings.ShowOutputFile;
     options.TextViewer = settings.TextViewer;
-    options.UnknownArtistSubstitution = settings.UnknownArtistSubstitution;
-    options.UnknownTitleSubstitution = settings.UnknownTitleSubstitution;
-    options.TagSource = settings.TagSource;
+    options.ReadOptions = settings.ReadOptions;
     options.ProgramFolder = settings.ProgramFolder;
     options.Batch = settings.BatchGenerate;
     return options;

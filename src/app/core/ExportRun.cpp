@@ -71,7 +71,7 @@ TExportOptions ExportOptionsOf(const TAppSettings& s)
     o.SortStyle = s.ExportSortDataStyle;
     o.SortDescending = s.ExportSortDescending;
     o.CatalogueTitle = s.ExportCatalogueTitle;
-    o.TagSource = s.TagSource;
+    o.ReadOptions = s.ReadOptions;
     return o;
 }
 
@@ -160,9 +160,8 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
                         const TExportHooks& hooks)
 {
     TMPEGAudioList list;
-    list.DefaultArtist.clear();
-    list.DefaultTitle.clear();
-    list.TagSource = options.TagSource;
+    // Records are exported as read: no artist or title stands in for a missing tag.
+    list.ReadOptions = {.TagSource = options.ReadOptions.TagSource, .DefaultArtist = "", .DefaultTitle = ""};
     Notify(hooks.Working, true);
     struct TDone {
         const TExportHooks& hooks;

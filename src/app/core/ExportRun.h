@@ -5,7 +5,7 @@
 
 #include "templates/Progress.h"
 
-#include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/audio/ReadOptions.h"
 
 #include <functional>
 #include <string>
@@ -31,7 +31,7 @@ struct TExportOptions {
     bool SortDescending = false;
     std::string CatalogueTitle;  // stored whole, written as its first 30 bytes
     std::string VolumeLabel;     // replaces every record's label when not blank
-    TTagSource TagSource = TTagSource::ID3v1Only;  // the program-wide setting, not the dialog's
+    TReadOptions ReadOptions;    // the program-wide setting, not the dialog's
 
     bool operator==(const TExportOptions&) const = default;
 };

@@ -28,10 +28,8 @@ TSetupValues SetupValuesOf(const TAppSettings& s)
     v.TimeAMStringOverride = s.TimeAMStringOverride;
     v.TimePMString = s.TimePMString;
     v.TimePMStringOverride = s.TimePMStringOverride;
-    v.UnknownArtistSubstitution = s.UnknownArtistSubstitution;
-    v.UnknownTitleSubstitution = s.UnknownTitleSubstitution;
     v.TextViewer = s.TextViewer;
-    v.TagSource = static_cast<int>(s.TagSource);
+    v.ReadOptions = s.ReadOptions;
     return v;
 }
 
@@ -55,9 +53,7 @@ void ApplySetupValues(const TSetupValues& v, TAppSettings& s)
     s.TimeAMStringOverride = v.TimeAMStringOverride;
     s.TimePMString = v.TimePMString;
     s.TimePMStringOverride = v.TimePMStringOverride;
-    s.UnknownArtistSubstitution = v.UnknownArtistSubstitution;
-    s.UnknownTitleSubstitution = v.UnknownTitleSubstitution;
     s.TextViewer = v.TextViewer;
-    s.TagSource = TagSourceOf(v.TagSource);
+    s.ReadOptions = v.ReadOptions;
     ApplyFormatOverrides(s);
 }

@@ -2,6 +2,8 @@
 // TAppSettings. The dialog shows them; this code decides what they mean.
 #pragma once
 
+#include "sonotool/audio/ReadOptions.h"
+
 #include <string>
 
 struct TAppSettings;
@@ -29,11 +31,10 @@ struct TSetupValues {
     std::string TimePMString;
     bool TimePMStringOverride = true;
 
-    std::string UnknownArtistSubstitution;
-    std::string UnknownTitleSubstitution;
     std::string TextViewer;
-    // The index in SetupTagSourceNames: the TTagSource value.
-    int TagSource = 0;
+    // The tag choice (its value is its index in SetupTagSourceNames) and the
+    // unknown artist and title substitutions.
+    TReadOptions ReadOptions;
 
     bool operator==(const TSetupValues&) const = default;
 };

@@ -190,7 +190,7 @@ TExportOptions TfrmExport::Options() const
     o.SortDescending = cbSortDescending_->isChecked();
     o.CatalogueTitle = Bytes(ebCatalogueTitle_);
     o.VolumeLabel = Bytes(ebCatalogueVolumeLabel_);
-    o.TagSource = settings_.TagSource;  // the program-wide choice, not one of the dialog's
+    o.ReadOptions = settings_.ReadOptions;  // the program-wide choice, not one of the dialog's
     return o;
 }
 

@@ -166,7 +166,7 @@ void TfrmSetup::FormActivate()
     cbIgnoreErrors_->setChecked(v.IgnoreErrors);
     cbShowHints_->setChecked(v.ShowHints);
     cbRememberInputList_->setChecked(v.RememberInputList);
-    cmbTagSource_->setCurrentIndex(v.TagSource);
+    cmbTagSource_->setCurrentIndex(static_cast<int>(v.ReadOptions.TagSource));
     const std::pair<QCheckBox*, bool> flags[] = {
         {cbDecimalSeparator_, v.DecimalSeparatorOverride}, {cbThousandSeparator_, v.ThousandSeparatorOverride},
         {cbShortDateFormat_, v.ShortDateFormatOverride},   {cbLongTimeFormat_, v.LongTimeFormatOverride},
@@ -178,8 +178,8 @@ void TfrmSetup::FormActivate()
         {ebDecimalSeparator_, &v.DecimalSeparator}, {ebThousandSeparator_, &v.ThousandSeparator},
         {ebShortDateFormat_, &v.ShortDateFormat},   {ebLongTimeFormat_, &v.LongTimeFormat},
         {ebTimeSeparator_, &v.TimeSeparator},       {ebTimeAMString_, &v.TimeAMString},
-        {ebTimePMString_, &v.TimePMString},         {ebUnknownArtist_, &v.UnknownArtistSubstitution},
-        {ebUnknownTitle_, &v.UnknownTitleSubstitution}, {ebTextViewer_, &v.TextViewer}};
+        {ebTimePMString_, &v.TimePMString},         {ebUnknownArtist_, &v.ReadOptions.DefaultArtist},
+        {ebUnknownTitle_, &v.ReadOptions.DefaultTitle}, {ebTextViewer_, &v.TextViewer}};
     for (const auto& [field, text] : texts)
         SetShownName(*field, *text);
 }
@@ -191,7 +191,7 @@ TSetupValues TfrmSetup::Values() const
     v.IgnoreErrors = cbIgnoreErrors_->isChecked();
     v.ShowHints = cbShowHints_->isChecked();
     v.RememberInputList = cbRememberInputList_->isChecked();
-    v.TagSource = cmbTagSource_->currentIndex();
+    v.ReadOptions.TagSource = TagSourceOf(cmbTagSource_->currentIndex());
     v.DecimalSeparator = Bytes(ebDecimalSeparator_);
     v.DecimalSeparatorOverride = cbDecimalSeparator_->isChecked();
     v.ThousandSeparator = Bytes(ebThousandSeparator_);
@@ -206,8 +206,8 @@ TSetupValues TfrmSetup::Values() const
     v.TimeAMStringOverride = cbTimeAMString_->isChecked();
     v.TimePMString = Bytes(ebTimePMString_);
     v.TimePMStringOverride = cbTimePMString_->isChecked();
-    v.UnknownArtistSubstitution = Bytes(ebUnknownArtist_);
-    v.UnknownTitleSubstitution = Bytes(ebUnknownTitle_);
+    v.ReadOptions.DefaultArtist = Bytes(ebUnknownArtist_);
+    v.ReadOptions.DefaultTitle = Bytes(ebUnknownTitle_);
     v.TextViewer = Bytes(ebTextViewer_);
     return v;
 }

@@ -78,16 +78,16 @@ std::string_view CommentView(const TMPEGAudio& audio) { return WholeOr(audio.Who
 
 std::string_view ArtistView(const TMPEGAudio& audio)
 {
-    if (HasTag(audio) || audio.DefaultArtist.empty())
+    if (HasTag(audio) || audio.ReadOptions.DefaultArtist.empty())
         return TagArtistView(audio);
-    return std::string_view(audio.DefaultArtist).substr(0, 30);
+    return std::string_view(audio.ReadOptions.DefaultArtist).substr(0, 30);
 }
 
 std::string_view TitleView(const TMPEGAudio& audio)
 {
-    if (HasTag(audio) || audio.DefaultTitle.empty())
+    if (HasTag(audio) || audio.ReadOptions.DefaultTitle.empty())
         return TagTitleView(audio);
-    return std::string_view(audio.DefaultTitle).substr(0, 30);
+    return std::string_view(audio.ReadOptions.DefaultTitle).substr(0, 30);
 }
 
 std::string_view GenreView(const TMPEGAudio& audio)

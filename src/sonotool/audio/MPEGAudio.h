@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sonotool/Messages.h"
+#include "sonotool/audio/ReadOptions.h"
 #include "sonotool/audio/ShortString.h"
 
 #include <array>
@@ -54,14 +55,6 @@ TMPEGAudioRecordBytes ToBytes(const TMPEGAudioData& data);
 TMPEGAudioData FromBytes(const std::uint8_t* bytes);  // reads 492 bytes
 inline TMPEGAudioData FromBytes(const TMPEGAudioRecordBytes& bytes) { return FromBytes(bytes.data()); }
 
-// Which tag fills a record's tag fields when a file is read; the values are
-// those of the settings file.
-enum class TTagSource : int {
-    ID3v1Only = 0,   // the ID3v1 tag at the end of the file, as always
-    ID3v2First = 1,  // each field from the ID3v2 tag, else from the ID3v1 tag
-    ID3v1First = 2,  // each field from the ID3v1 tag, else from the ID3v2 tag
-};
-
 // Values of an ID3v2 tag that the record's fields cannot hold, kept whole
 // beside it: a title, artist, album or comment longer than its 30-byte field
 // (the field holds its start, cut at a character boundary), and a genre name
@@ -85,10 +78,8 @@ class TMPEGAudio {
 public:
     TMPEGAudioData Data;
     TWholeTexts Whole;
-    TTagSource TagSource = TTagSource::ID3v1Only;
-    // Shown for a record without tag when not empty (ArtistText, TitleText).
-    std::string DefaultArtist = "Unknown Artist";
-    std::string DefaultTitle = "Unknown Title";
+    // The tag choice, and the artist and title shown for a record without tag.
+    TReadOptions ReadOptions{.DefaultArtist = "Unknown Artist"};
     // Asked when Read fails: Retry reads again, Cancel and Ignore end the read.
     // May be empty. Starts as DefaultFileErrorPrompt.
     std::function<TMsgAnswer(TMPEGAudio&)> OnFileError;
@@ -102,8 +93,8 @@ public:
     TMPEGAudio();
 
     // Sets the record to its empty state (texts "[notag]", TagId "BAD",
-    // Genre 255, the rest zero) and empties Whole; DefaultArtist,
-    // DefaultTitle, TagSource and OnFileError stay.
+    // Genre 255, the rest zero) and empties Whole; Read and OnFileError
+    // stay.
     void Clear();
     // Stores the name; reads nothing. The record's field holds it cut to 255
     // bytes, the record keeps the whole name beside it for reading, documents,

@@ -84,23 +84,23 @@ bool ReadID3v1(TByteSource& bytes, TMPEGAudioData& v1)
     return true;
 }
 
-// Fills the tag fields from the tags that the record's TagSource asks for.
+// Fills the tag fields from the tags that the record's tag choice asks for.
 // A file without any of them gets its name as the title.
 void ReadTags(TByteSource& bytes, const TID3v2Values* id3v2, TMPEGAudio& audio, TMPEGAudioData& d)
 {
     const std::int64_t size = bytes.Size();
-    if (audio.TagSource == TTagSource::ID3v1Only && size <= static_cast<std::int64_t>(ID3v1TagSize))
+    if (audio.ReadOptions.TagSource == TTagSource::ID3v1Only && size <= static_cast<std::int64_t>(ID3v1TagSize))
         return;
     TMPEGAudioData v1 = d;
     const bool hasV1 = size > static_cast<std::int64_t>(ID3v1TagSize) && ReadID3v1(bytes, v1);
-    if (audio.TagSource == TTagSource::ID3v1Only || !id3v2) {
+    if (audio.ReadOptions.TagSource == TTagSource::ID3v1Only || !id3v2) {
         if (hasV1)
             d = v1;
         else if (size > static_cast<std::int64_t>(ID3v1TagSize))
             d.Title = LastComponent(audio.FileNameView());
         return;
     }
-    ChooseTags(hasV1 ? &v1 : nullptr, id3v2, audio.TagSource == TTagSource::ID3v2First, d, audio.Whole);
+    ChooseTags(hasV1 ? &v1 : nullptr, id3v2, audio.ReadOptions.TagSource == TTagSource::ID3v2First, d, audio.Whole);
 }
 
 // One attempt at reading the file named by the record; ReadDone or ReadFailed.
@@ -142,7 +142,7 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         // when the setting asks for the tag: "ID3v1 only" reads as it always did.
         std::optional<TID3v2Tag> id3v2;
         std::int64_t searchFrom = 0;
-        if (audio.TagSource != TTagSource::ID3v1Only) {
+        if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only) {
             id3v2 = ReadID3v2(bytes);
             searchFrom = ID3v2TagsEnd(bytes);
         }

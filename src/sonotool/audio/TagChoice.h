@@ -1,5 +1,5 @@
 // Filling a record's tag fields from an ID3v1 tag, an ID3v2 tag or both, as
-// the record's TagSource chooses.
+// the record's read options choose.
 #pragma once
 
 #include "sonotool/audio/ID3v2.h"

@@ -29,9 +29,7 @@ void TMPEGAudioList::Clear()
 std::unique_ptr<TMPEGAudio> TMPEGAudioList::NewRecord() const
 {
     auto record = std::make_unique<TMPEGAudio>();
-    record->DefaultArtist = DefaultArtist;
-    record->DefaultTitle = DefaultTitle;
-    record->TagSource = TagSource;
+    record->ReadOptions = ReadOptions;
     record->OnFileError = OnFileError;
     return record;
 }

@@ -65,9 +65,9 @@ public:
     TListFileErrorPrompt OnListFileError = DefaultListFileErrorPrompt;
     // Copied into every record the list creates.
     std::function<TMsgAnswer(TMPEGAudio&)> OnFileError = DefaultFileErrorPrompt;
-    std::string DefaultArtist;
-    std::string DefaultTitle;
-    TTagSource TagSource = TTagSource::ID3v1Only;
+    // Copied into every record the list creates; no artist or title is
+    // shown for a record without tag until they are set.
+    TReadOptions ReadOptions{.DefaultArtist = "", .DefaultTitle = ""};
     TSaveProgress OnSaveProgress;
     int SortMode = 0;  // 0 no sorting, 1 sort by SortStyle
     bool SortDescending = false;

@@ -61,14 +61,14 @@ std::string_view GuessedArtistView(const TMPEGAudio& a)
     if (HasTag(a))
         return TagArtistView(a);
     const std::string_view extracted = ExtractedArtistOf(a.FileNameView());
-    return extracted.empty() ? Cut30(a.DefaultArtist) : extracted;
+    return extracted.empty() ? Cut30(a.ReadOptions.DefaultArtist) : extracted;
 }
 std::string_view GuessedTitleView(const TMPEGAudio& a)
 {
     if (HasTag(a))
         return TagTitleView(a);
     const std::string_view extracted = ExtractedTitleOf(a.FileNameView());
-    return extracted.empty() ? Cut30(a.DefaultTitle) : extracted;
+    return extracted.empty() ? Cut30(a.ReadOptions.DefaultTitle) : extracted;
 }
 
 // Minutes within the hour, the time separator, two-digit seconds ("3:51").
