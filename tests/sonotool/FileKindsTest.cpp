@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Test names show a kind by its number.
+void PrintTo(const TFileKindInfo& kind, std::ostream* out) { *out << "kind " << kind.Kind; }
 
 namespace {
 
@@ -91,7 +95,8 @@ protected:
             spec.Tag = Id3v1Spec{.Title = name};
             const std::string file = dir.File(name);
             WriteMpegFile(file, spec);
-            ASSERT_EQ(list.AddFile(file), list.Count() - 1);
+            const int index = list.AddFile(file);
+            ASSERT_EQ(index, list.Count() - 1);
         }
     }
 
