@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr std::array<std::string_view, 2> M3UExtensions{".m3u", ".m3u8"};
 constexpr std::array<std::string_view, 1> PLSExtensions{".pls"};
 constexpr std::array<std::string_view, 1> CatalogueExtensions{".m3d"};
 
-const std::array<TFileKindInfo, 4> Kinds{{
+const TFileKindInfo Kinds[] = {
     {
         .Kind = FileKindAudio,
         .Group = TKindGroup::Audio,
@@ -114,7 +115,7 @@ const std::array<TFileKindInfo, 4> Kinds{{
         .ExportChoice = "MP3 DataFile Catalogue (*.m3d)",
         .ExportFilter = "Mp3 Datafile (*.m3d)",
     },
-}};
+};
 
 // The kinds that have a place (a non-zero position) in order of it.
 template <typename TPosition>
@@ -135,13 +136,13 @@ std::span<const TFileKindInfo> FileKinds() { return Kinds; }
 const TFileKindInfo* FileKindInfo(int kind)
 {
     const auto found = std::ranges::find(Kinds, kind, &TFileKindInfo::Kind);
-    return found == Kinds.end() ? nullptr : &*found;
+    return found == std::end(Kinds) ? nullptr : &*found;
 }
 
 const TFileKindInfo& ExportKind(int exportType)
 {
     const auto found = std::ranges::find(Kinds, exportType, &TFileKindInfo::ExportType);
-    if (exportType >= 0 && found != Kinds.end())
+    if (exportType >= 0 && found != std::end(Kinds))
         return *found;
     return *std::ranges::find(Kinds, ExportTypeCatalogue, &TFileKindInfo::ExportType);
 }
