@@ -14,6 +14,7 @@
 #include "app/dialogs/Tmplt.h"
 #include "app/dialogs/frmFlder.h"
 #include "sonotool/Messages.h"
+#include "sonotool/lists/FileKinds.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "templates/Generate.h"
 #include "templates/OutputNaming.h"
@@ -480,26 +481,29 @@ void TForm1::btnTemplateEditClick() { templates_->EditTemplate(TemplateEditorFor
 
 namespace {
 // The filters of the add-file dialog, in order; LastFileType numbers them from 1.
-QStringList AddFileFilters()
+QStringList AddFileDialogFilters()
 {
     // The dialog shows each filter's patterns after its name.
-    return {"Supported types (*.m3u *.mp? *.m3d)", "MPEG Audio (*.mp?)", "WinAmp Playlist (*.m3u)",
-            "PLS Playlist (*.pls)", "MPEG DataFiles (*.m3d)", "All files (*)"};
+    QStringList filters;
+    for (const std::string& filter : ::AddFileFilters())
+        filters.append(FromLocal(filter));
+    return filters;
 }
 } // namespace
 
 void TForm1::btnILAddClick()
 {
     const QString start = FromLocal(settings_.LastInputPath);
-    int filter = std::clamp(lastFileType_, 1, 6);
+    const QStringList filters = AddFileDialogFilters();
+    int filter = std::clamp(lastFileType_, 1, static_cast<int>(filters.size()));
     TFileDialogSpec spec;
     spec.Title = "Add new file(s) to input list.";
     spec.Directory = start;
-    spec.Filters = AddFileFilters();
-    spec.SelectedFilter = AddFileFilters().at(filter - 1);
+    spec.Filters = filters;
+    spec.SelectedFilter = filters.at(filter - 1);
     QString selectedFilter;
     const QStringList chosen = GetFileNames(this, spec, &selectedFilter);
-    filter = static_cast<int>(AddFileFilters().indexOf(selectedFilter)) + 1;
+    filter = static_cast<int>(filters.indexOf(selectedFilter)) + 1;
     if (filter >= 1)
         lastFileType_ = filter;
     if (chosen.isEmpty())

@@ -1,5 +1,7 @@
 #include "templates/ReadyTemplates.h"
 
+#include "sonotool/lists/FileKinds.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -82,7 +84,7 @@ TemplateRecord M3uPlaylist()
 {
     TemplateRecord t;
     t.Name = "Playlist with titles (M3U)";
-    t.Extension = "playlist.m3u";
+    t.Extension = "playlist" + std::string(FileKindInfo(FileKindM3U)->Extensions.front());
     t.IncludeHeaderAndFooter = true;
     t.SortData = true;
     t.SortDataStyle = ArtistAlbumTrack;

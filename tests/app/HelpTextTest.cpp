@@ -68,3 +68,15 @@ TEST_F(HelpTable, UntouchedItemsKeepTheirDescription)
 }
 
 } // namespace
+
+TEST_F(HelpTable, TheManualNamesPlaylistsAndCataloguesByTheirExtensions)
+{
+    const std::string html = BuildHelpHtml(definitions);
+    for (const char* text : {"M3U and PLS playlists and <code>.m3d</code> catalogues can be added",
+                             "a playlist (<code>.m3u</code>, <code>.m3u8</code>, <code>.pls</code>) or a\n"
+                             "Tracklore catalogue (<code>.m3d</code>).",
+                             "as a Tracklore catalogue\n(<code>.m3d</code>), an M3U"})
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    EXPECT_EQ(html.find("{playlists}"), std::string::npos);
+    EXPECT_EQ(html.find("{catalogues}"), std::string::npos);
+}

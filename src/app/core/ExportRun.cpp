@@ -12,7 +12,7 @@
 
 namespace {
 
-int KnownType(int type) { return type == ExportTypeM3U || type == ExportTypePLS ? type : ExportTypeCatalogue; }
+int KnownType(int type) { return ExportKind(type).ExportType; }
 
 void Notify(const std::function<void(bool)>& hook, bool on)
 {
@@ -50,11 +50,7 @@ int WriteList(TMPEGAudioList& list, const TExportOptions& options, const std::st
     // failed one always does (the writers' temporary file).
     const TListSaveOptions save{.Append = options.Append, .ValidOnly = options.ValidOnly,
                                 .RelativePaths = options.RelativePath, .WholeOrNothing = true};
-    switch (KnownType(options.Type)) {
-    case ExportTypeM3U: return list.SaveM3U(fileName, save);
-    case ExportTypePLS: return list.SavePLS(fileName, save);
-    default: return list.SaveCatalogue(fileName, CatalogueInfoWithTitle(options.CatalogueTitle), save);
-    }
+    return ExportKind(options.Type).Save(list, fileName, save, options.CatalogueTitle);
 }
 
 } // namespace
@@ -88,15 +84,6 @@ void StoreExportOptions(const TExportOptions& o, TAppSettings& s)
     s.ExportCatalogueTitle = o.CatalogueTitle;
 }
 
-std::string_view ExportExtension(int type)
-{
-    switch (KnownType(type)) {
-    case ExportTypeM3U: return "m3u";
-    case ExportTypePLS: return "pls";
-    default: return "m3d";
-    }
-}
-
 std::string ExportFileNameForType(std::string_view fileName, int type)
 {
     return ChangeExtension(fileName, ExportExtension(type));
@@ -108,11 +95,7 @@ bool CatalogueGroupShown(int type) { return KnownType(type) == ExportTypeCatalog
 
 TExportBrowse ExportBrowseOf(int type)
 {
-    switch (KnownType(type)) {
-    case ExportTypeM3U: return {"WinAmp List (*.m3u)", "m3u"};
-    case ExportTypePLS: return {"PLS List (*.pls)", "pls"};
-    default: return {"Mp3 Datafile (*.m3d)", "m3d"};
-    }
+    return {std::string(ExportKind(type).ExportFilter), std::string(ExportExtension(type))};
 }
 
 std::string NoVolumeLabelQuestion(const std::string& fileName)

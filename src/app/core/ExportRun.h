@@ -6,6 +6,7 @@
 #include "templates/Progress.h"
 
 #include "sonotool/audio/ReadOptions.h"
+#include "sonotool/lists/FileKinds.h"
 
 #include <functional>
 #include <string>
@@ -13,10 +14,6 @@
 
 struct TAppSettings;
 class TMPEGAudioList;
-
-inline constexpr int ExportTypeCatalogue = 0;
-inline constexpr int ExportTypeM3U = 1;
-inline constexpr int ExportTypePLS = 2;
 
 // The export dialog's values. All but the volume label are kept in the
 // "Export" section of the settings.
@@ -41,10 +38,8 @@ TExportOptions ExportOptionsOf(const TAppSettings& settings);
 // Stores every option but the volume label.
 void StoreExportOptions(const TExportOptions& options, TAppSettings& settings);
 
-// "m3d", "m3u" or "pls"; a type out of range counts as the catalogue.
-std::string_view ExportExtension(int type);
-// The name with the type's extension: replaced, or appended to a name
-// without one; an empty name becomes ".m3d" and so on.
+// The name with the type's extension (ExportExtension): replaced, or
+// appended to a name without one; an empty name becomes just the extension.
 std::string ExportFileNameForType(std::string_view fileName, int type);
 // "&Export" is enabled while the name holds more than blanks.
 bool ExportNameUsable(std::string_view fileName);
@@ -53,7 +48,7 @@ bool CatalogueGroupShown(int type);
 
 // What the Browse dialog offers for a type.
 struct TExportBrowse {
-    std::string Filter;            // "Mp3 Datafile (*.m3d)" and so on
+    std::string Filter;            // the exported kind's ExportFilter
     std::string DefaultExtension;  // added to a name chosen without one
 };
 TExportBrowse ExportBrowseOf(int type);

@@ -4,6 +4,7 @@
 #include "app/core/Dirscan.h"
 #include "sonotool/Messages.h"
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/lists/FileKinds.h"
 #include "text/TextHelpers.h"
 
 #include <filesystem>
@@ -32,13 +33,22 @@ std::vector<std::string_view> TFolderSelection::Patterns() const
     if (!SelectedTypes)
         return {AllFilesPattern};
     std::vector<std::string_view> patterns;
-    if (MPEGAudio)
-        patterns.push_back(MPEGAudioPattern);
-    if (WinAmp)
-        patterns.push_back(WinAmpPattern);
-    if (MPEGData)
-        patterns.push_back(MPEGDataPattern);
+    for (const TFileKindInfo* kind : FolderChoices()) {
+        const bool* chosen = Chosen(kind->Kind);
+        if (chosen && *chosen)
+            patterns.push_back(kind->Pattern);
+    }
     return patterns;
+}
+
+const bool* TFolderSelection::Chosen(int kind) const
+{
+    switch (kind) {
+    case FileKindAudio: return &MPEGAudio;
+    case FileKindM3U: return &WinAmp;
+    case FileKindCatalogue: return &MPEGData;
+    default: return nullptr;
+    }
 }
 
 bool TFolderSelection::CheckFolder() const

@@ -10,11 +10,6 @@
 
 struct TAppSettings;
 
-// Patterns scanned per file type.
-inline constexpr std::string_view MPEGAudioPattern = "*.mp?";
-inline constexpr std::string_view WinAmpPattern = "*.m3u";
-inline constexpr std::string_view MPEGDataPattern = "*.m3d";
-
 // Receives the full name of each file found (the main window's AddInputFile).
 using TAddFileCallback = std::function<void(const std::string& fileName)>;
 
@@ -29,9 +24,12 @@ public:
     std::string Folder;
     bool InsertSubfolders;
     bool SelectedTypes;  // false: every file
+    // The type boxes: MPEG audio, playlists, data files.
     bool MPEGAudio;
     bool WinAmp;
     bool MPEGData;
+    // The type box of a kind the dialog offers (FolderChoices); null for another kind.
+    const bool* Chosen(int kind) const;
 
     // The enabled states as last computed. The dialog computes them when it
     // becomes active, on clicks of the mode and type boxes and after
@@ -40,8 +38,8 @@ public:
     bool InsertEnabled = false;
     void UpdateEnabledStates();
 
-    // The patterns Insert scans, in order: MPEG audio, playlists, data files
-    // (the checked ones), or only "*.*" for every file.
+    // The patterns Insert scans: those of the checked type boxes' kinds in
+    // the order of the boxes, or only "*.*" for every file.
     std::vector<std::string_view> Patterns() const;
 
     // Whether Folder names an existing folder; if not, shows the error

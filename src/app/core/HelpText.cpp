@@ -1,9 +1,12 @@
 #include "app/core/HelpText.h"
 
+#include "sonotool/lists/FileKinds.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "text/TextHelpers.h"
 
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 std::string HtmlEscape(const std::string& text)
@@ -44,7 +47,7 @@ input and writes one document per selected template.</p>
 <ol>
 <li><b>Add a folder.</b> Drag a folder from your file manager onto the window,
 or press <b>Add Dir</b>, and choose which kinds of files to take. Single files,
-M3U and PLS playlists and <code>.m3d</code> catalogues can be added with
+M3U and PLS playlists and {catalogues} catalogues can be added with
 <b>Add File</b> or dropped the same way.</li>
 <li><b>Select the inputs.</b> Click the entries to use (Ctrl+A selects all).
 Only selected entries are read.</li>
@@ -71,8 +74,8 @@ manager's "Open With Tracklore" does the same.</p>
 
 <h2><a name="input"></a>The input list</h2>
 <p>Each entry is a name: an MPEG audio file (MPEG-1, 2 and 2.5, Layers I to
-III), a playlist (<code>.m3u</code>, <code>.m3u8</code>, <code>.pls</code>) or a
-Tracklore catalogue (<code>.m3d</code>). Playlists and catalogues are read
+III), a playlist ({playlists}) or a
+Tracklore catalogue ({catalogues}). Playlists and catalogues are read
 entry by entry. Files that cannot be read are reported with
 <b>Cancel</b>, <b>Retry</b> and <b>Ignore</b>, unless the setup says to ignore
 errors. <b>Remove</b> takes the selected entries off the list (no file is
@@ -166,7 +169,7 @@ group: <code>%GroupCount%</code>, <code>%GroupDurationForm%</code>,
 const char* const kClosing = R"HTML(
 <h2><a name="export"></a>Export</h2>
 <p><b>Export</b> writes the selected inputs as a Tracklore catalogue
-(<code>.m3d</code>), an M3U or a PLS playlist, sorted or not, with names
+({catalogues}), an M3U or a PLS playlist, sorted or not, with names
 relative to the exported file or absolute, all files or valid ones only.
 A catalogue carries a title, and a volume label typed here is given to every
 song: the label of the CD you are about to burn, so that the catalogue finds
@@ -247,13 +250,27 @@ std::string ReplacedText(const TMacroDefinitions& definitions, int index)
     return "Replaced: " + taken + " (was: " + HtmlEscape(m.Description) + ")";
 }
 
+// The text with {playlists} and {catalogues} replaced by the extensions of
+// those kinds of file, each as code.
+std::string WithExtensions(std::string text)
+{
+    const std::pair<std::string_view, TKindGroup> groups[] = {{"{playlists}", TKindGroup::Playlist},
+                                                              {"{catalogues}", TKindGroup::Catalogue}};
+    for (const auto& [placeholder, group] : groups) {
+        const std::string extensions = GroupExtensions(group, "<code>", "</code>");
+        for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+            text.replace(at, placeholder.size(), extensions);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string BuildHelpHtml(const TMacroDefinitions& definitions)
 {
     std::string html = "<html><head><title>Tracklore manual</title></head><body>";
     html += "<a name=\"contents\"></a>";
-    html += kIntroduction;
+    html += WithExtensions(kIntroduction);
     html += "<h2><a name=\"items\"></a>Every item</h2>\n";
     html += "<p>The items Tracklore knows, by category, with their default width and alignment.</p>\n";
     html += "<p>Title, Artist, Album, Year, Comment, Track, Genre, GenreNr and the guessed title and artist "
@@ -287,7 +304,7 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
         }
         html += "</table>\n";
     }
-    html += kClosing;
+    html += WithExtensions(kClosing);
     html += "</body></html>";
     return html;
 }

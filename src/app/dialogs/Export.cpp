@@ -48,7 +48,8 @@ TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFacto
     cbExportFileType_ = new QComboBox;
     cbExportFileType_->setObjectName("cbExportFileType");
     cbExportFileType_->setToolTip("Select output file type.");
-    cbExportFileType_->addItems({"MP3 DataFile Catalogue (*.m3d)", "WinAmp List (*.m3u)", "PLS List (*.pls)"});
+    for (std::string_view choice : ExportChoices())
+        cbExportFileType_->addItem(FromLocal(choice));
     auto* lblType = new QLabel("Output file &type");
     lblType->setBuddy(cbExportFileType_);
     form->addRow(lblType, cbExportFileType_);

@@ -4,6 +4,7 @@
 #include "app/core/HelpText.h"
 #include "app/dialogs/Help.h"
 #include "app/LocalText.h"
+#include "sonotool/lists/FileKinds.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -41,6 +42,9 @@ Control* Make(QWidget* parent, const char* name, const QString& caption, const Q
     return control;
 }
 
+// The caption of a kind's type box.
+QString FolderLabel(int kind) { return FromLocal(FileKindInfo(kind)->Folder.Label); }
+
 } // namespace
 
 TFolderBrowser SetFolderBrowser(TFolderBrowser browser)
@@ -68,11 +72,11 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
                                          "Insert files from this directory and all it's subfolders.");
     rbImportSelectedTypes = Make<QRadioButton>(this, "rbImportSelectedTypes", "Insert selected file types",
                                                "Click to enable filtering input files.");
-    cbMPEGAudio = Make<QCheckBox>(this, "cbMPEGAudio", "MPEG Audio (*.mp3;*.mp2;*.mpg;*.mp?)",
+    cbMPEGAudio = Make<QCheckBox>(this, "cbMPEGAudio", FolderLabel(FileKindAudio),
                                   "Select to enable inserting MPEG audio files.");
-    cbWinAmp = Make<QCheckBox>(this, "cbWinAmp", "WinAmp Playlists (*.m3u)",
+    cbWinAmp = Make<QCheckBox>(this, "cbWinAmp", FolderLabel(FileKindM3U),
                                "Check to enable inserting WinAmp playlists.");
-    cbMPEGData = Make<QCheckBox>(this, "cbMPEGData", "MPEG DataFiles (*.m3d)",
+    cbMPEGData = Make<QCheckBox>(this, "cbMPEGData", FolderLabel(FileKindCatalogue),
                                  "Check to enable inserting MPEG DataFiles.");
     rbImportAll = Make<QRadioButton>(this, "rbImportAll", "Insert all files", "Insert all files. Filters are disabled.");
     btnOK = Make<QPushButton>(this, "btnOK", "&Insert", "Click to insert matching files.");
@@ -85,9 +89,8 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
     folderRow->addWidget(btnSelectFolder);
     auto* types = new QVBoxLayout;
     types->setContentsMargins(20, 0, 0, 0);
-    types->addWidget(cbMPEGAudio);
-    types->addWidget(cbWinAmp);
-    types->addWidget(cbMPEGData);
+    for (const TFileKindInfo* kind : FolderChoices())
+        types->addWidget(TypeBox(kind->Kind));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
@@ -133,6 +136,15 @@ void TfrmFolderSelect::ReadControls()
     selection_.MPEGAudio = cbMPEGAudio->isChecked();
     selection_.WinAmp = cbWinAmp->isChecked();
     selection_.MPEGData = cbMPEGData->isChecked();
+}
+
+QCheckBox* TfrmFolderSelect::TypeBox(int kind) const
+{
+    switch (kind) {
+    case FileKindAudio: return cbMPEGAudio;
+    case FileKindM3U: return cbWinAmp;
+    default: return cbMPEGData;
+    }
 }
 
 void TfrmFolderSelect::UpdateEnabledStates()

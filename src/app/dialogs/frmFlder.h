@@ -46,6 +46,8 @@ private:
     // Copies the controls into the model, computes the enabled states and shows them.
     void UpdateEnabledStates();
     void ReadControls();
+    // The type box of a kind the dialog offers (FolderChoices).
+    QCheckBox* TypeBox(int kind) const;
 
     TAppSettings& settings_;
     TAddFileCallback addFile_;

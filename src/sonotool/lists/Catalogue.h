@@ -1,4 +1,4 @@
-// The data catalogue file (.m3d): a signature with the record version, a
+// The data catalogue file: a signature with the record version, a
 // creator text, a header block, then the records one after another.
 //
 //   offset 0       9 "MP3DATA" major minor      signature (10 bytes)

@@ -1,4 +1,4 @@
-// What a data catalogue (.m3d) holds in front of its records: the record
+// What a data catalogue holds in front of its records: the record
 // version, a creator text and a header block.
 #pragma once
 

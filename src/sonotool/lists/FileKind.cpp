@@ -1,10 +1,9 @@
-// What an input entry is: a data catalogue by its signature, an audio file by
-// a confirmed frame pair, a playlist by its extension.
+// What an input entry is, by the table of kinds: first by a signature, then
+// by a frame scan, last by the name's extension.
 #include "sonotool/lists/MPEGAudioList.h"
 
 #include "sonotool/audio/BufferedFile.h"
-#include "sonotool/audio/FrameSearch.h"
-#include "sonotool/lists/Catalogue.h"
+#include "sonotool/lists/FileKinds.h"
 #include "text/TextHelpers.h"
 
 #include <sys/stat.h>
@@ -13,13 +12,14 @@
 
 namespace {
 
-bool HasCatalogueSignature(TByteSource& bytes)
+// The kind the file's bytes show by the given way of recognising them;
+// FileKindUnknown when they show none.
+int KindByContent(TByteSource& bytes, TRecognition recognition)
 {
-    std::uint8_t head[11];
-    bytes.ReadAt(0, head, sizeof head);
-    if (head[0] < 7)
-        return false;
-    return SameText(std::string_view(reinterpret_cast<const char*>(head + 1), 7), CatalogueFormat::SignatureName);
+    for (const TFileKindInfo& kind : FileKinds())
+        if (kind.Recognition == recognition && kind.Recognise(bytes))
+            return kind.Kind;
+    return FileKindUnknown;
 }
 
 int KindByExtension(const std::string& fileName)
@@ -29,20 +29,11 @@ int KindByExtension(const std::string& fileName)
     if (dot == std::string::npos)
         return FileKindUnknown;
     const std::string_view extension = std::string_view(base).substr(dot);
-    if (SameText(extension, ".m3u") || SameText(extension, ".m3u8"))
-        return FileKindM3U;
-    if (SameText(extension, ".pls"))
-        return FileKindPLS;
-    return FileKindUnknown;
-}
-
-// The kind the file's bytes show; FileKindUnknown when they show none.
-int KindByContent(TByteSource& bytes)
-{
-    if (bytes.Size() > 11 && HasCatalogueSignature(bytes))
-        return FileKindCatalogue;
-    if (bytes.Size() > 4 && FindConfirmedFrame(bytes, KindSearchRules))
-        return FileKindAudio;
+    for (const TFileKindInfo& kind : FileKinds())
+        if (kind.Recognition == TRecognition::Extension)
+            for (std::string_view known : kind.Extensions)
+                if (SameText(extension, known))
+                    return kind.Kind;
     return FileKindUnknown;
 }
 
@@ -56,7 +47,9 @@ int TMPEGAudioList::FileKind(const std::string& fileName)
         return FileKindMissing;
     int kind = FileKindUnknown;
     try {
-        kind = KindByContent(file);
+        kind = KindByContent(file, TRecognition::Signature);
+        if (kind == FileKindUnknown)
+            kind = KindByContent(file, TRecognition::FrameScan);
     } catch (const TByteReadError&) {
         return FileKindMissing;
     }

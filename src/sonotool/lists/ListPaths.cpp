@@ -47,7 +47,7 @@ std::vector<std::string_view> SplitPlaylistLines(std::string_view text)
     const auto zero = text.find('\0');
     if (zero != std::string_view::npos)
         text = text.substr(0, zero);
-    // A byte order mark in front of an .m3u8 file is not part of the first name.
+    // A byte order mark in front of a UTF-8 playlist is not part of the first name.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::vector<std::string_view> lines;

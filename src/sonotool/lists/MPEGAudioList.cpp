@@ -71,13 +71,8 @@ bool TMPEGAudioList::RetryListFile(const std::string& fileName, int& result) con
 
 int TMPEGAudioList::LoadFromFile(const std::string& fileName)
 {
-    switch (FileKind(fileName)) {
-    case FileKindM3U: return LoadM3U(fileName);
-    case FileKindCatalogue: return LoadCatalogue(fileName);
-    case FileKindAudio: return AddFile(fileName);
-    case FileKindPLS: return LoadPLS(fileName);
-    default: return LoadFailed;
-    }
+    const TFileKindInfo* kind = FileKindInfo(FileKind(fileName));
+    return kind ? kind->Load(*this, fileName) : LoadFailed;
 }
 
 namespace {

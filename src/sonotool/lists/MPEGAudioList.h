@@ -7,6 +7,7 @@
 #include "sonotool/Messages.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/CatalogueInfo.h"
+#include "sonotool/lists/FileKinds.h"
 
 #include <functional>
 #include <memory>
@@ -17,14 +18,6 @@
 class TListReader;
 class TListWriter;
 class TPlaylist;
-
-// File kinds as FileKind gives them.
-inline constexpr int FileKindMissing = -1;  // missing or unreadable
-inline constexpr int FileKindUnknown = 0;
-inline constexpr int FileKindM3U = 1;
-inline constexpr int FileKindCatalogue = 2;
-inline constexpr int FileKindAudio = 3;
-inline constexpr int FileKindPLS = 4;
 
 // Results of the loaders: 0 or more loaded (an index, or 0), and these.
 inline constexpr int LoadFailed = -1;     // failed or skipped
@@ -94,10 +87,11 @@ public:
     // prompt; no progress call.
     void AddRecord(const TMPEGAudioData& data);
 
-    // What a file is: a catalogue by its signature, an audio file by a
-    // confirmed frame pair, a playlist by its extension (.m3u, .m3u8, .pls).
+    // What a file is (FileKindM3U and so on), as the table of kinds
+    // recognises it: a catalogue by its signature, an audio file by a
+    // confirmed frame pair, a playlist by its extension.
     static int FileKind(const std::string& fileName);
-    // Loads one input entry of any kind; the result of the loader it chose,
+    // Loads one input entry of any kind; the result of its kind's loader,
     // -1 for a missing file or one of unknown kind.
     int LoadFromFile(const std::string& fileName);
 
@@ -119,6 +113,14 @@ public:
     // file is refused with -1 and left as it was). 0, -1 or -2 as SaveM3U.
     int SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header, const TListSaveOptions& options);
 
+    // Reads a playlist's text (asking the list-file prompt while it cannot)
+    // and loads the files that parse finds in it, as LoadM3U.
+    int LoadPlaylist(const std::string& fileName, TPlaylist (*parse)(std::string_view text));
+    // The save loop of every list format: renders the records through
+    // writer into fileName with the options, progress and stopping, through
+    // a temporary file or an append that a failure takes back. 0, -1 or -2 as SaveM3U.
+    int SaveRecords(const std::string& fileName, TListWriter& writer, const TListSaveOptions& options);
+
     // Orders the records by the expansion of SortStyle (when SortMode is 1
     // and the style holds an item).
     void Sort();
@@ -128,18 +130,11 @@ private:
     std::unique_ptr<TMPEGAudio> NewRecord() const;
     // The list-file prompt: true when the read is to be tried again; else result gets -1 or -2.
     bool RetryListFile(const std::string& fileName, int& result) const;
-    // Reads a playlist's text (asking the list-file prompt while it cannot)
-    // and loads the files it names.
-    int LoadPlaylist(const std::string& fileName, TPlaylist (*parse)(std::string_view text));
     // The load loop of every list format: adds the reader's entries in
     // order (files named relative to source's folder are read there), with
     // progress against the reader's total. The result of the last entry
     // (the record's index, -1 or -2); -2 stops at once.
     int LoadEntries(const std::string& source, TListReader& reader);
-    // The save loop of every list format: renders the records through
-    // writer into fileName with the options, progress and stopping, through
-    // a temporary file or an append that a failure takes back.
-    int SaveRecords(const std::string& fileName, TListWriter& writer, const TListSaveOptions& options);
 
     std::vector<std::unique_ptr<TMPEGAudio>> items_;
 };
