@@ -4,10 +4,10 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 3600 expand ini
 #
-# Targets: mpeg m3u pls catalogue ini expand formats mounttable (all when none
-# is named). New inputs grow build-fuzz/corpus/<target>/; an input that makes a
-# target fail is written to build-fuzz/findings/<target>/ and the script ends
-# with status 1. Keep such an input, once its cause is mended, in
+# Targets: mpeg id3v2 m3u pls catalogue ini expand formats mounttable (all
+# when none is named). New inputs grow build-fuzz/corpus/<target>/; an input
+# that makes a target fail is written to build-fuzz/findings/<target>/ and the
+# script ends with status 1. Keep such an input, once its cause is mended, in
 # tests/fuzz/regressions/<target>/: the unit tests replay it from then on.
 # Each target's executions are added up in build-fuzz/executions.txt.
 set -euo pipefail
@@ -16,7 +16,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(mpeg m3u pls catalogue ini expand formats mounttable)
+  targets=(mpeg id3v2 m3u pls catalogue ini expand formats mounttable)
 fi
 
 # -O1 with line tables: quick to build, fast enough to fuzz, and stacks that

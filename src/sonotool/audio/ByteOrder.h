@@ -1,5 +1,6 @@
-// Integers stored as bytes: big-endian words of the MPEG headers, little-endian
-// fields of the catalogue record.
+// Integers stored as bytes: big-endian words of the MPEG headers and ID3v2
+// frames, sync-safe sizes of ID3v2 tags, little-endian fields of the
+// catalogue record.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,26 @@
 inline std::uint32_t BigEndian32(const std::uint8_t* p)
 {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The three bytes at p as a big-endian number.
+inline std::uint32_t BigEndian24(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+}
+
+// The four bytes at p as a sync-safe number: seven bits from each byte, the
+// top bit of each left clear so that no 0xFF byte starts a false frame sync.
+inline std::uint32_t SyncSafe32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} << 21 | std::uint32_t{p[1]} << 14 | std::uint32_t{p[2]} << 7 | p[3];
+}
+
+// True when none of the four bytes at p has its top bit set, as a sync-safe
+// number requires.
+inline bool IsSyncSafe32(const std::uint8_t* p)
+{
+    return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0;
 }
 
 // The sizeof(T) bytes at p as a little-endian integer.

@@ -1,7 +1,9 @@
 #include "sonotool/audio/ID3v2.h"
 
+#include "sonotool/audio/ByteOrder.h"
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/ID3v2Text.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -17,28 +19,39 @@ constexpr std::uint32_t MaxTextFrame = 1 << 20;
 // this much of it is read (text frames come before pictures in practice).
 constexpr std::int64_t MaxUnsynchronisedRead = 4 << 20;
 
-constexpr std::uint8_t HeaderUnsync = 0x80;
-constexpr std::uint8_t HeaderExtended = 0x40;
-constexpr std::uint8_t HeaderFooter = 0x10;
-constexpr std::uint8_t V22Compression = 0x40;
+// The tag header, 10 bytes:
+//   "ID3"  major version (2..4)  revision (never 0xFF)  flags  size (4 bytes,
+//   sync-safe: the bytes behind the header, footer not counted)
+// Its flags byte, bit 7 first:
+//   abcd0000   a unsynchronisation   b extended header (2.3, 2.4); in 2.2,
+//              compression           c experimental    d footer (2.4)
+constexpr std::size_t VersionAt = 3, RevisionAt = 4, FlagsAt = 5, SizeAt = 6;
+constexpr std::uint8_t TagUnsynchronised = 1u << 7;
+constexpr std::uint8_t TagExtendedHeader = 1u << 6;
+constexpr std::uint8_t TagCompressed22 = 1u << 6;
+constexpr std::uint8_t TagFooter = 1u << 4;
 
-std::uint32_t SyncSafe(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} << 21 | std::uint32_t{p[1]} << 14 | std::uint32_t{p[2]} << 7 | p[3];
-}
-
-std::uint32_t BigEndian(const std::uint8_t* p, int n)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
-
-bool IsSyncSafe(const std::uint8_t* p)
-{
-    return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0;
-}
+// A frame header:
+//   2.2   id (3)  size (3, big-endian)
+//   2.3   id (4)  size (4, big-endian)  status flags  format flags
+//   2.4   id (4)  size (4, sync-safe)   status flags  format flags
+// The format flags byte, bit 7 first (the status flags say how to keep a
+// frame when the file changes, nothing a reader needs):
+//   2.3   ijk00000   i compressed   j encrypted   k grouping identity
+//   2.4   0h00kmnp   h grouping identity   k compressed   m encrypted
+//                    n unsynchronised   p data length indicator
+// A grouping identity puts one byte, a data length indicator four bytes,
+// before the frame's data.
+constexpr std::size_t FrameSizeAt22 = 3, FrameSizeAt = 4, FormatFlagsAt = 9;
+constexpr std::uint8_t Frame23Compressed = 1u << 7;
+constexpr std::uint8_t Frame23Encrypted = 1u << 6;
+constexpr std::uint8_t Frame23Grouped = 1u << 5;
+constexpr std::uint8_t Frame24Grouped = 1u << 6;
+constexpr std::uint8_t Frame24Compressed = 1u << 3;
+constexpr std::uint8_t Frame24Encrypted = 1u << 2;
+constexpr std::uint8_t Frame24Unsynchronised = 1u << 1;
+constexpr std::uint8_t Frame24DataLength = 1u << 0;
+constexpr std::size_t GroupBytes = 1, DataLengthBytes = 4;
 
 // The header fields of a tag starting at p (10 bytes); nothing when they do
 // not form one.
@@ -50,13 +63,14 @@ struct THeader {
 
 std::optional<THeader> ParseTagHeader(const std::uint8_t* p)
 {
-    if (std::memcmp(p, "ID3", 3) != 0 || p[3] < 2 || p[3] > 4 || p[4] == 0xFF || !IsSyncSafe(p + 6))
+    if (std::memcmp(p, "ID3", 3) != 0 || p[VersionAt] < 2 || p[VersionAt] > 4 || p[RevisionAt] == 0xFF ||
+        !IsSyncSafe32(p + SizeAt))
         return std::nullopt;
     THeader h;
-    h.Version = p[3];
-    h.Flags = p[5];
-    h.End = static_cast<std::int64_t>(ID3v2HeaderSize) + SyncSafe(p + 6);
-    if (h.Version == 4 && (h.Flags & HeaderFooter) != 0)
+    h.Version = p[VersionAt];
+    h.Flags = p[FlagsAt];
+    h.End = static_cast<std::int64_t>(ID3v2HeaderSize) + SyncSafe32(p + SizeAt);
+    if (h.Version == 4 && (h.Flags & TagFooter) != 0)
         h.End += static_cast<std::int64_t>(ID3v2HeaderSize);
     return h;
 }
@@ -181,17 +195,18 @@ private:
     std::int64_t FrameSize(const std::uint8_t* h)
     {
         if (version_ == 2)
-            return BigEndian(h + 3, 3);
-        const std::uint32_t plain = BigEndian(h + 4, 4);
+            return BigEndian24(h + FrameSizeAt22);
+        const std::uint32_t plain = BigEndian32(h + FrameSizeAt);
         if (version_ == 3)
             return plain;
         // Some writers put plain sizes into 2.4 tags: a size that is no
         // sync-safe number, or one whose sync-safe reading leads nowhere while
         // its plain reading leads to the next frame, is taken as plain.
-        if (!IsSyncSafe(h + 4))
+        if (!IsSyncSafe32(h + FrameSizeAt))
             return plain;
-        const std::uint32_t safe = SyncSafe(h + 4);
-        if (safe >= 0x80 && !FrameOrEndAt(pos_ + headerSize_ + safe) && FrameOrEndAt(pos_ + headerSize_ + plain))
+        const std::uint32_t safe = SyncSafe32(h + FrameSizeAt);
+        // Below 128 both readings agree.
+        if (safe >= 128 && !FrameOrEndAt(pos_ + headerSize_ + safe) && FrameOrEndAt(pos_ + headerSize_ + plain))
             return plain;
         return safe;
     }
@@ -200,15 +215,16 @@ private:
     {
         std::size_t skip = 0;
         bool unsync = false;
+        const std::uint8_t flags = h[FormatFlagsAt];
         if (version_ == 3) {
-            if ((h[9] & 0xC0) != 0)  // compressed or encrypted
+            if ((flags & (Frame23Compressed | Frame23Encrypted)) != 0)
                 return {};
-            skip = (h[9] & 0x20) ? 1 : 0;  // group byte
+            skip = (flags & Frame23Grouped) ? GroupBytes : 0;
         } else if (version_ == 4) {
-            if ((h[9] & 0x0C) != 0)
+            if ((flags & (Frame24Compressed | Frame24Encrypted)) != 0)
                 return {};
-            skip = ((h[9] & 0x40) ? 1 : 0) + ((h[9] & 0x01) ? 4 : 0);  // group byte, data length
-            unsync = unsyncAll_ || (h[9] & 0x02) != 0;
+            skip = ((flags & Frame24Grouped) ? GroupBytes : 0) + ((flags & Frame24DataLength) ? DataLengthBytes : 0);
+            unsync = unsyncAll_ || (flags & Frame24Unsynchronised) != 0;
         }
         std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
         bytes_.ReadAt(at, data.data(), data.size());
@@ -238,7 +254,7 @@ std::int64_t PassExtendedHeader(TByteSource& bytes, int version, std::int64_t be
     std::uint8_t p[4];
     bytes.ReadAt(begin, p, sizeof p);
     // 2.3 counts the bytes behind the size field; 2.4 counts the whole header.
-    const std::int64_t length = version == 3 ? 4 + std::int64_t{BigEndian(p, 4)} : std::int64_t{SyncSafe(p)};
+    const std::int64_t length = version == 3 ? 4 + std::int64_t{BigEndian32(p)} : std::int64_t{SyncSafe32(p)};
     return length < 4 || begin + length > end ? end : begin + length;
 }
 
@@ -269,17 +285,17 @@ std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes)
     TID3v2Tag tag;
     tag.Version = h->Version;
     tag.End = h->End;
-    if (h->Version == 2 && (h->Flags & V22Compression) != 0)
+    if (h->Version == 2 && (h->Flags & TagCompressed22) != 0)
         return tag;  // a compressed 2.2 tag has no known way to read it
 
     std::int64_t bodyEnd = std::min<std::int64_t>(h->End, bytes.Size());
-    if (h->Version == 4 && (h->Flags & HeaderFooter) != 0)
+    if (h->Version == 4 && (h->Flags & TagFooter) != 0)
         bodyEnd = std::min<std::int64_t>(bodyEnd, h->End - static_cast<std::int64_t>(ID3v2HeaderSize));
     const auto begin = static_cast<std::int64_t>(ID3v2HeaderSize);
     if (bodyEnd <= begin)
         return tag;
 
-    if (h->Version < 4 && (h->Flags & HeaderUnsync) != 0) {
+    if (h->Version < 4 && (h->Flags & TagUnsynchronised) != 0) {
         // The frame sizes count the restored bytes: the body is read and restored first.
         std::vector<std::uint8_t> body(static_cast<std::size_t>(std::min(bodyEnd - begin, MaxUnsynchronisedRead)));
         bytes.ReadAt(begin, body.data(), body.size());
@@ -287,16 +303,16 @@ std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes)
         TMemoryBytes restored(body);
         const auto size = static_cast<std::int64_t>(body.size());
         std::int64_t first = 0;
-        if (h->Version == 3 && (h->Flags & HeaderExtended) != 0)
+        if (h->Version == 3 && (h->Flags & TagExtendedHeader) != 0)
             first = PassExtendedHeader(restored, 3, 0, size);
         TFrameWalker(restored, first, size, h->Version, false).Run(tag.Values);
         return tag;
     }
 
     std::int64_t first = begin;
-    if (h->Version > 2 && (h->Flags & HeaderExtended) != 0)
+    if (h->Version > 2 && (h->Flags & TagExtendedHeader) != 0)
         first = PassExtendedHeader(bytes, h->Version, begin, bodyEnd);
-    TFrameWalker(bytes, first, bodyEnd, h->Version, (h->Flags & HeaderUnsync) != 0).Run(tag.Values);
+    TFrameWalker(bytes, first, bodyEnd, h->Version, (h->Flags & TagUnsynchronised) != 0).Run(tag.Values);
     return tag;
 }
 
@@ -331,14 +347,6 @@ int NumberOf(std::string_view text)
     return n;
 }
 
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 TID3v2Genre GenreOfName(std::string_view name)
 {
     if (name == "RX")
@@ -349,7 +357,7 @@ TID3v2Genre GenreOfName(std::string_view name)
     if (number >= 0)
         return {number <= 254 ? number : 255, {}};
     for (std::size_t code = 0; code < GenreNames.size(); ++code)
-        if (SameLetters(GenreNames[code], name))
+        if (SameText(GenreNames[code], name))
             return {static_cast<int>(code), {}};
     return {255, std::string(name)};
 }

@@ -1,5 +1,6 @@
-// The MPEG reader on bytes in memory (frame search, Xing header, tag), and
-// the file kind test and the whole read on the same bytes as a file.
+// The MPEG reader on bytes in memory (frame search, Xing header, tags) with
+// each tag choice, and the file kind test and the whole read on the same
+// bytes as a file.
 #include "FuzzSupport.h"
 
 #include "sonotool/audio/ByteSource.h"
@@ -8,19 +9,32 @@
 #include "sonotool/audio/MPEGRead.h"
 #include "sonotool/lists/MPEGAudioList.h"
 
+#include <array>
+
+namespace {
+
+constexpr std::array TagChoices = {TTagSource::ID3v1Only, TTagSource::ID3v2First, TTagSource::ID3v1First};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const TFuzzInput input(data, size);
     TMemoryBytes bytes(input.Bytes());
 
-    TMPEGAudio audio;
-    audio.OnFileError = nullptr;
-    audio.Clear();
-    audio.SetFileName("/music/fuzz.mp3");
-    audio.Data.FileDate = 1;
-    audio.Data.FileSize = static_cast<std::int32_t>(size);
-    const int result = ReadAudioBytes(bytes, audio);
-    FuzzCheck(result == ReadDone || result == ReadFailed, "the reader gives done or failed");
+    // Every input is read with each choice, so that one input reaches the
+    // ID3v1 reader, the ID3v2 reader and the choice between their fields.
+    for (const TTagSource choice : TagChoices) {
+        TMPEGAudio audio;
+        audio.OnFileError = nullptr;
+        audio.TagSource = choice;
+        audio.Clear();
+        audio.SetFileName("/music/fuzz.mp3");
+        audio.Data.FileDate = 1;
+        audio.Data.FileSize = static_cast<std::int32_t>(size);
+        const int result = ReadAudioBytes(bytes, audio);
+        FuzzCheck(result == ReadDone || result == ReadFailed, "the reader gives done or failed");
+    }
     FindConfirmedFrame(bytes, KindSearchRules);
 
     const std::string path = WriteFuzzFile("input.mp3", input.Bytes());
