@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TTagSource choice : TagChoices) {
         TMPEGAudio audio;
         audio.OnFileError = nullptr;
-        audio.TagSource = choice;
+        audio.ReadOptions.TagSource = choice;
         audio.Clear();
         audio.SetFileName("/music/fuzz.mp3");
         audio.Data.FileDate = 1;
