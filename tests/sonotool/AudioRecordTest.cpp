@@ -39,6 +39,9 @@ TMPEGAudioData DistinctRecord()
     d.FileAttr = 0x3536;
     d.VolumeLabel = "LABEL";
     d.Marked = 0x3738;
+    d.Codec = 0x39;
+    d.Channels = 0x3A;
+    d.BitsPerSample = 0x3B;
     d.Reserved.fill(0x5A);
     return d;
 }
@@ -85,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutRow{"ReservedB", 160, {0x2B, 0x2A}}, LayoutRow{"FileName", 162, Text("/music/a.mp3")},
                       LayoutRow{"FileDate", 418, {0x34, 0x33, 0x32, 0x31}}, LayoutRow{"FileAttr", 422, {0x36, 0x35}},
                       LayoutRow{"VolumeLabel", 424, Text("LABEL")}, LayoutRow{"Marked", 445, {0x38, 0x37}},
-                      LayoutRow{"Reserved", 447, std::vector<std::uint8_t>(45, 0x5A)}),
+                      LayoutRow{"Codec", 447, {0x39}}, LayoutRow{"Channels", 448, {0x3A}},
+                      LayoutRow{"BitsPerSample", 449, {0x3B}},
+                      LayoutRow{"Reserved", 450, std::vector<std::uint8_t>(42, 0x5A)}),
     [](const auto& p) { return std::string(p.param.field); });
 
 TEST(RecordBytes, SizeIs492AndTextsFillTheirWholeCapacity)

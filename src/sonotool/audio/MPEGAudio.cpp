@@ -97,6 +97,9 @@ std::size_t WalkRecord(Walker& w, Data& d)
     w.Int(d.FileAttr);
     w.Text(d.VolumeLabel);
     w.Int(d.Marked);
+    w.Int(d.Codec);
+    w.Int(d.Channels);
+    w.Int(d.BitsPerSample);
     w.Bytes(d.Reserved);
     return w.Position();
 }

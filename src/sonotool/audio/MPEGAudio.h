@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sonotool/Messages.h"
+#include "sonotool/audio/AudioFormat.h"
 #include "sonotool/audio/ReadOptions.h"
 #include "sonotool/audio/ShortString.h"
 
@@ -43,7 +44,14 @@ struct TMPEGAudioData {
     std::uint16_t FileAttr = 0;  // read-only 1, hidden 2, system 4, archive 32
     ShortString<20> VolumeLabel;
     std::uint16_t Marked = 0;
-    std::array<std::uint8_t, 45> Reserved{};
+    // The format of a file that is not MPEG audio (Version and Layer are then
+    // 0): its TAudioCodec value, its channels and its bits per sample (0 for
+    // lossy codecs). All three stay 0 for MPEG audio, whose header fields
+    // tell the same.
+    std::uint8_t Codec = 0;
+    std::uint8_t Channels = 0;
+    std::uint8_t BitsPerSample = 0;
+    std::array<std::uint8_t, 42> Reserved{};
 };
 
 inline constexpr std::size_t MPEGAudioRecordSize = 492;
