@@ -38,13 +38,6 @@ int Centred(int screen, int size)
     return Clamped((static_cast<long long>(screen) - size) / 2);
 }
 
-// Everything up to and including the last '/' or '\'; empty when there is none.
-std::string FolderPart(const std::string& name)
-{
-    std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 // Texts and characters go through IniQuotedValue, so that a pad text of
 // blanks or a blank thousands separator survives the reading rules.
 void WriteText(TBINIFile& ini, const char* section, const char* key, const std::string& value)
@@ -146,7 +139,7 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     s.TimePMStringOverride = ini.ReadBool(OSIF, "TimePMStringOverride", true);
     ApplyFormatOverrides(s);
 
-    if (!IsFolder(FolderPart(s.LastOutputFile)))
+    if (!IsFolder(std::string(FolderPartAnySeparator(s.LastOutputFile))))
         s.LastOutputFile.clear();
     if (!IsFolder(s.LastInputPath))
         s.LastInputPath.clear();
