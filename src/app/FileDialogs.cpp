@@ -1,5 +1,6 @@
 #include "app/FileDialogs.h"
 
+#include "app/LocalText.h"
 #include "sonotool/Messages.h"
 
 #include <QFileDialog>
@@ -61,8 +62,7 @@ QString GetFileName(QWidget* parent, const TFileDialogSpec& spec, QString* chose
     if (!spec.DefaultSuffix.isEmpty() && !QFileInfo(chosen).fileName().contains('.'))
         chosen += '.' + spec.DefaultSuffix;
     if (spec.PromptCreate && !QFileInfo::exists(chosen)) {
-        const QByteArray text = CreateFilePrompt(chosen).toLocal8Bit();
-        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, text.toStdString()) != TMsgAnswer::Yes)
+        if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, ToLocal(CreateFilePrompt(chosen))) != TMsgAnswer::Yes)
             return {};
     }
     return chosen;

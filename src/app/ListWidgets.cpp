@@ -1,7 +1,8 @@
 #include "app/ListWidgets.h"
 
+#include "app/LocalText.h"
+
 #include <QDrag>
-#include <QFile>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -88,7 +89,7 @@ QStringList LocalFilesOf(const QMimeData* mime)
 {
     QStringList files;
     for (const std::string& name : LocalFileNamesOf(mime))
-        files << QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+        files << FromLocal(name);
     return files;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/LocalText.h"
 #include "app/core/BatchRun.h"
+#include "app/core/CommandLine.h"
 #include "app/core/HelpText.h"
 #include "app/core/InputList.h"
 #include "app/core/UserMacros.h"
@@ -133,7 +134,7 @@ private:
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
-    setWindowTitle("Tracklore 4.23");
+    setWindowTitle(FromLocal(VersionLine()));
     setMinimumSize(kMinWidth, kMinHeight);
     setAcceptDrops(true);
 

@@ -44,7 +44,6 @@ public:
     const TAppSettings& Settings() const { return settings_; }
     TTemplateListModel& Templates() { return *templates_; }
     TInputListModel& Inputs() { return inputs_; }
-    TBINIFile& SettingsFile() { return *ini_; }
 
     // Input list: the model's rows shown in the list widget.
     void AddInputEntry(const QString& name);
@@ -56,7 +55,6 @@ public:
     // exactly as they are.
     void AddInputBytes(std::vector<std::string> names);
     void UpdateInputListExtent();
-    int InputListExtent() const { return inputExtent_; }
     void flbFileListChange();
     void flbFileListDblClick();
     // Delete and Ctrl+A on either list; returns whether the key was used.

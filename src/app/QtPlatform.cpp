@@ -1,5 +1,6 @@
 #include "app/QtPlatform.h"
 
+#include "app/LocalText.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QMessageBox>
@@ -10,8 +11,7 @@ TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::s
     QMessageBox box(parent_);
     QAbstractButton* ignoreAll = nullptr;
     box.setWindowTitle("Tracklore");
-    box.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))
-                    .replace("\r\n", "\n"));
+    box.setText(FromLocal(text).replace("\r\n", "\n"));
     switch (kind) {
     case TMsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
     case TMsgKind::Error: box.setIcon(QMessageBox::Critical); break;
@@ -62,8 +62,8 @@ TQtMessageSink& QtMessageSink()
 void KeepWindowsAlive()
 {
     // About 60 times a second: a repaint and a click on Cancel still come at
-    // once, and a read of thousands of files no longer spends most of its
-    // time polling the window system.
+    // once, and a read of thousands of files spends little of its time
+    // polling the window system.
     static TMessagePace pace(std::chrono::milliseconds(15));
     if (pace.Due())
         QCoreApplication::processEvents();

@@ -1,21 +1,8 @@
 #include "app/TemplateCommands.h"
 
 #include "app/FileDialogs.h"
+#include "app/LocalText.h"
 #include "templates/TemplateExchange.h"
-
-#include <QFile>
-
-namespace {
-QString Shown(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string Bytes(const QString& name)
-{
-    return QFile::encodeName(name).toStdString();
-}
-} // namespace
 
 TFileDialogSpec ExportDialogSpec()
 {
@@ -42,17 +29,17 @@ TFileDialogSpec ImportDialogSpec()
 void miTmpltExportClick(QWidget* parent, TBINIFile& settings, const TTemplateListModel& templates)
 {
     TFileDialogSpec spec = ExportDialogSpec();
-    spec.FileName = Shown(LastExchangeFile(settings));
+    spec.FileName = FromLocal(LastExchangeFile(settings));
     const QString chosen = GetFileName(parent, spec);
     if (!chosen.isEmpty())
-        ExportTemplates(settings, Bytes(chosen), templates);
+        ExportTemplates(settings, ToLocal(chosen), templates);
 }
 
 void miTmpltImportClick(QWidget* parent, TBINIFile& settings, TTemplateListModel& templates)
 {
     TFileDialogSpec spec = ImportDialogSpec();
-    spec.FileName = Shown(LastExchangeFile(settings));
+    spec.FileName = FromLocal(LastExchangeFile(settings));
     const QString chosen = GetFileName(parent, spec);
     if (!chosen.isEmpty())
-        ImportTemplates(settings, Bytes(chosen), templates);
+        ImportTemplates(settings, ToLocal(chosen), templates);
 }

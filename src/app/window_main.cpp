@@ -2,6 +2,7 @@
 // is not a batch run. The single-instance check, then the main window with its
 // splash.
 #include "app/EndSignals.h"
+#include "app/LocalText.h"
 #include "app/Main.h"
 #include "app/PrevInst.h"
 #include "app/QtPlatform.h"
@@ -58,7 +59,7 @@ int main(int argc, char* argv[])
     // in. Without paths (the menu entry started without files) it is a plain start.
     TAddPaths added;
     if (!commandLine.AddPaths.empty()) {
-        added = CheckAddPaths(commandLine.AddPaths, QDir::currentPath().toLocal8Bit().toStdString());
+        added = CheckAddPaths(commandLine.AddPaths, ToLocal(QDir::currentPath()));
         for (const std::string& missing : added.Missing)
             std::fprintf(stderr, "%s\n", MissingPathMessage(missing).c_str());
         if (added.Found.empty())

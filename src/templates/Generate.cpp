@@ -401,8 +401,8 @@ void TGenerationRun::WriteDocument()
     abort_ = true;
 }
 
-// The parameters go to the program as one argument, blanks and all; the
-// argument list does what quoting did where a command line was one text.
+// The parameters go to the program as one argument, blanks and all: the
+// program is started with an argument list, so nothing needs quoting.
 void TGenerationRun::RunProgram(const TemplateRecord& tmplt)
 {
     const std::string parameters = ExpandRunText(tmplt.ProgramStyle, context_);

@@ -2,21 +2,14 @@
 
 #include "sonotool/macros/BuiltInMacros.h"
 #include "templates/TemplateStore.h"
+#include "text/TextHelpers.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool HasDrivePrefix(const std::string& name)
-{
-    const auto letter = static_cast<unsigned char>(name.size() >= 2 ? name[0] : 0);
-    return name.size() >= 2 && name[1] == ':' && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
-}
 
 // A specification that names the whole output file rather than a part of it.
 bool IsFullPath(const std::string& spec)
 {
-    return IsSeparator(spec.front()) || HasDrivePrefix(spec);
+    return IsPathSeparator(spec.front()) || HasDrivePrefix(spec);
 }
 
 bool AnySelected(int count, auto selected)

@@ -23,12 +23,62 @@ bool IsDelimiter(char c, std::string_view delimiters)
     return delimiters.find(c) != std::string_view::npos;
 }
 
+} // namespace
+
 bool IsPathSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
 
-} // namespace
+bool HasDrivePrefix(std::string_view name)
+{
+    if (name.size() < 2 || name[1] != ':')
+        return false;
+    const char c = name[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string_view FolderPart(std::string_view name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
+}
+
+std::string_view NamePart(std::string_view name)
+{
+    return name.substr(FolderPart(name).size());
+}
+
+std::string_view FolderPartAnySeparator(std::string_view name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
+}
+
+std::string_view NamePartAnySeparator(std::string_view name)
+{
+    return name.substr(FolderPartAnySeparator(name).size());
+}
+
+std::string_view FilePathPart(std::string_view name)
+{
+    const std::string_view folder = FolderPartAnySeparator(name);
+    if (folder.empty() && HasDrivePrefix(name))
+        return name.substr(0, 2);
+    return folder;
+}
+
+std::string_view FileNamePart(std::string_view name)
+{
+    return name.substr(FilePathPart(name).size());
+}
+
+std::string WithTrailingSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
 
 std::string TrimLeftSpaces(std::string_view text)
 {

@@ -32,6 +32,27 @@ std::string CapitalizeWords(std::string_view text, std::string_view delimiters);
 std::string CapitalizeFirst(std::string_view text);
 bool IsNumberText(std::string_view text);
 std::string ChooseText(bool flag, std::string_view a, std::string_view b);
+// File names split into their folder and their last component. A folder
+// part keeps its last separator and is empty when the name has none; the
+// name part is everything after it. Three rules for three kinds of name:
+//   FolderPart, NamePart          this system's names: only '/' separates
+//   FolderPartAnySeparator,       names that may come from Windows: '/' and
+//   NamePartAnySeparator          '\' separate
+//   FilePathPart, FileNamePart    as the previous, and a drive prefix belongs
+//                                 to the folder ("X:name" splits after ':')
+// Any other colon is an ordinary character.
+bool IsPathSeparator(char c);
+// An ASCII letter and a colon at the very start ("C:").
+bool HasDrivePrefix(std::string_view name);
+std::string_view FolderPart(std::string_view name);
+std::string_view NamePart(std::string_view name);
+std::string_view FolderPartAnySeparator(std::string_view name);
+std::string_view NamePartAnySeparator(std::string_view name);
+std::string_view FilePathPart(std::string_view name);
+std::string_view FileNamePart(std::string_view name);
+// The folder with a '/' at its end, added when it has none ("" gives "/").
+std::string WithTrailingSlash(std::string folder);
+
 // Finds the last '.' of the name; found when no path separator stands in the
 // 64 characters after it. dotPos gets its position (from 1).
 bool HasExtension(std::string_view fileName, int& dotPos);

@@ -9,6 +9,7 @@
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/DemoCollection.h"
+#include "support/NoProcesses.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "templates/GenerateHost.h"
@@ -222,12 +223,7 @@ protected:
             templateNames_.push_back(templates.Template(row).Name);
         templatesSelected_ = templates.SelectedCount();
 
-        struct NoProcesses : TProcessStarter {
-            bool RunAndWait(const std::string&, const std::string&) override { return ++started, true; }
-            bool Start(const std::string&, const std::string&) override { return ++started, true; }
-            bool Open(const std::string&) override { return ++started, true; }
-            int started = 0;
-        } processes;
+        NoProcesses processes;
         const std::string before = ReadWholeFile(settings);
         ScriptedMessages messages;
         exitStatus_ = RunBatchGeneration(settings, demo_.string() + "/", processes);

@@ -232,11 +232,14 @@ TEST_F(ScanTree, SubfolderSwappedForALinkIsNotEntered)
     EXPECT_EQ(found, Full({".hidden.mp3", "a.mp3", "b.mp3", "z.MP3", "x.mp3/inner.mp3"}));
 }
 
-TEST(ScanFolderCallback, EmptyCallbackIsHarmless)
+TEST(ScanFolderCallback, EmptyCallbackIsNeverCalled)
 {
+    // A file that matches and a subfolder: calling the empty callback for
+    // either would throw std::bad_function_call.
     TempDir dir;
     dir.Write("a.mp3", "data");
-    ScanFolder(dir.Path().string(), "*.*", true, TScanCallback{});
+    dir.Write("sub/b.mp3", "data");
+    EXPECT_NO_THROW(ScanFolder(dir.Path().string(), "*.*", true, TScanCallback{}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/DemoCollection.h"
 #include "support/MpegFixture.h"
+#include "support/NoProcesses.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "templates/ReadyTemplates.h"
@@ -153,11 +154,7 @@ protected:
                 ini.WriteBool(TemplateSectionName(i), "Selected", true);
         }
         ASSERT_TRUE(ini.UpdateFile());
-        struct NoProcesses : TProcessStarter {
-            bool RunAndWait(const std::string&, const std::string&) override { return true; }
-            bool Start(const std::string&, const std::string&) override { return true; }
-            bool Open(const std::string&) override { return true; }
-        } processes;
+        NoProcesses processes;
         ScriptedMessages messages;
         ASSERT_EQ(RunBatchGeneration(settings, folder.string() + "/", processes), 0);
         EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());

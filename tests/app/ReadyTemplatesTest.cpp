@@ -5,6 +5,7 @@
 #include "app/core/BatchRun.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "support/DemoCollection.h"
+#include "support/NoProcesses.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "templates/ReadyTemplates.h"
@@ -111,11 +112,7 @@ protected:
             ini.WriteBool(TemplateSectionName(n), "Selected", true);
         ASSERT_TRUE(ini.UpdateFile());
 
-        struct NoProcesses : TProcessStarter {
-            bool RunAndWait(const std::string&, const std::string&) override { return true; }
-            bool Start(const std::string&, const std::string&) override { return true; }
-            bool Open(const std::string&) override { return true; }
-        } processes;
+        NoProcesses processes;
         ScriptedMessages messages;
         status_ = RunBatchGeneration(settings, demo_.string() + "/", processes);
         messages_ = messages.Texts();

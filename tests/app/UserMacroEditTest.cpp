@@ -9,6 +9,7 @@
 
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/BuiltInMacros.h"
+#include "support/NoProcesses.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "text/IniFile.h"
@@ -226,11 +227,7 @@ protected:
     // built-in items only.
     std::string Generate()
     {
-        struct NoProcesses : TProcessStarter {
-            bool RunAndWait(const std::string&, const std::string&) override { return true; }
-            bool Start(const std::string&, const std::string&) override { return true; }
-            bool Open(const std::string&) override { return true; }
-        } processes;
+        NoProcesses processes;
         MacroDefinitions.RemoveFrom(builtIns);
         EXPECT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
         MacroDefinitions.RemoveFrom(builtIns);

@@ -2,9 +2,14 @@
 # The desktop entry, AppStream metadata, file type definition and manual page
 # pass their validators without a single complaint.
 #
-#   check_data.sh DATA_FOLDER
+#   check_data.sh DATA_FOLDER MADE_FOLDER
+#
+# MADE_FOLDER holds the files the build makes from DATA_FOLDER's *.in
+# templates (the AppStream metadata and the manual page, which carry the
+# version).
 set -uo pipefail
 data=$1
+made=$2
 failed=0
 
 # Runs a validator; any output (hints and warnings too) or a failure counts.
@@ -21,20 +26,20 @@ check() {
 
 check desktop-file-validate "$data/org.tracklore.Tracklore.desktop"
 # appstreamcli reports success on standard output; only its status counts.
-appstreamcli validate --no-net --pedantic "$data/org.tracklore.Tracklore.metainfo.xml" >/tmp/appstream.$$ 2>&1 ||
+appstreamcli validate --no-net --pedantic "$made/org.tracklore.Tracklore.metainfo.xml" >/tmp/appstream.$$ 2>&1 ||
   { echo "FAILED: appstreamcli validate"; cat /tmp/appstream.$$; failed=1; }
 rm -f /tmp/appstream.$$
 check xmllint --noout "$data/tracklore-mime.xml"
 
 # The manual page renders without a warning from groff or man.
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$data/tracklore.1" 2>&1 >/dev/null)
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$made/tracklore.1" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
   echo "FAILED: the manual page renders with warnings"
   echo "$warnings"
   failed=1
 fi
 # It explains what a user looks it up for.
-page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$data/tracklore.1" 2>/dev/null)
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$made/tracklore.1" 2>/dev/null)
 for topic in SYNOPSIS /E --export --add --quiet "EXIT STATUS" "~/.config/tracklore" EXAMPLES; do
   if ! grep -qF -- "$topic" <<<"$page"; then
     echo "FAILED: the manual page does not mention $topic"

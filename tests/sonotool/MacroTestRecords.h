@@ -4,6 +4,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "text/Formatting.h"
+#include "text/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

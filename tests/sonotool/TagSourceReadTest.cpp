@@ -137,8 +137,8 @@ TEST(TagSourceWhole, LongValuesStayWholeBesideTheRecord)
 }
 
 // A picture holding two look-alike headers one frame apart: behind the tag
-// the search finds the true first frame (192 kbit/s); the old byte-by-byte
-// walk through the tag, which "ID3v1 only" keeps, takes the picture's pair.
+// the search finds the true first frame (192 kbit/s); "ID3v1 only" walks
+// byte by byte through the tag and takes the picture's pair.
 TEST(TagSourceSearch, FrameSearchStartsBehindTheTag)
 {
     const MpegFrameSpec fake{.BitRate = 128};

@@ -319,6 +319,43 @@ INSTANTIATE_TEST_SUITE_P(
                                   "a." + Repeat("é", 63) + "/b.m3u"}),
     RowName{});
 
+// The three ways a name splits into folder and name part, side by side: the
+// rules differ only in '\' and in a drive prefix.
+struct SplitCase {
+    const char* name;
+    std::string fileName;
+    std::string folder;          // FolderPart: '/' only
+    std::string folderAny;       // FolderPartAnySeparator: '/' and '\'
+    std::string folderWithDrive; // FilePathPart: as folderAny, drive prefix too
+};
+
+class NameSplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(NameSplitTest, FolderAndNameMakeTheWhole)
+{
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(FolderPart(c.fileName), c.folder);
+    EXPECT_EQ(FolderPartAnySeparator(c.fileName), c.folderAny);
+    EXPECT_EQ(FilePathPart(c.fileName), c.folderWithDrive);
+    EXPECT_EQ(std::string(FolderPart(c.fileName)) + std::string(NamePart(c.fileName)), c.fileName);
+    EXPECT_EQ(std::string(FolderPartAnySeparator(c.fileName)) + std::string(NamePartAnySeparator(c.fileName)),
+              c.fileName);
+    EXPECT_EQ(std::string(FilePathPart(c.fileName)) + std::string(FileNamePart(c.fileName)), c.fileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NameSplitTest,
+    testing::Values(SplitCase{"Empty", "", "", "", ""},
+                    SplitCase{"NameOnly", "song.mp3", "", "", ""},
+                    SplitCase{"Path", "/music/a/song.mp3", "/music/a/", "/music/a/", "/music/a/"},
+                    SplitCase{"TrailingSlash", "/music/", "/music/", "/music/", "/music/"},
+                    SplitCase{"WindowsPath", "C:\\music\\song.mp3", "", "C:\\music\\", "C:\\music\\"},
+                    SplitCase{"BackslashInLinuxName", "/music/a\\b.mp3", "/music/", "/music/a\\", "/music/a\\"},
+                    SplitCase{"DriveWithoutSeparator", "C:song.mp3", "", "", "C:"},
+                    SplitCase{"DigitIsNoDrive", "1:song.mp3", "", "", ""},
+                    SplitCase{"ColonLaterIsOrdinary", "/music/C:song.mp3", "/music/", "/music/", "/music/"}),
+    RowName{});
+
 struct HmsCase {
     const char* name;
     long long seconds;

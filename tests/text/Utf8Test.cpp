@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"AtBoundary", "日本", 3, 3},
                     CutCase{"InsideEmoji", "ab🎵", 5, 2},
                     CutCase{"Latin1CutAtTheByte", "Caf\xE9\xE9", 4, 4},
-                    // Not valid UTF-8 as a whole: bytes, as before.
+                    // Not valid UTF-8 as a whole: cut at the byte, as Latin-1 is.
                     CutCase{"InvalidCutAtTheByte", "日本\xFF", 4, 4}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -188,13 +188,6 @@ int Centred(int screen, int size)
     return Clamped((static_cast<long long>(screen) - size) / 2);
 }
 
-// Everything up to and including the last '/' or '\'; empty when there is none.
-std::string FolderPart(const std::string& name)
-{
-    std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 // The options whose defaults depend on the screen or on values read before them.
 void ReadByRules(const TBINIFile& ini, TAppSettings& s, int screenWidth, int screenHeight)
 {
@@ -245,7 +238,7 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
     s.SystemTimePMString = system.TimePMString;
     ApplyFormatOverrides(s);
 
-    if (!IsFolder(FolderPart(s.LastOutputFile)))
+    if (!IsFolder(std::string(FolderPartAnySeparator(s.LastOutputFile))))
         s.LastOutputFile.clear();
     if (!IsFolder(s.LastInputPath))
         s.LastInputPath.clear();

@@ -5,6 +5,7 @@
 
 #include "sonotool/audio/ReadOptions.h"
 #include "app/core/InputList.h"
+#include "app/core/Version.h"
 #include "text/IniFile.h"
 
 #include <string>
@@ -14,9 +15,7 @@
 class TTemplateListModel;
 
 inline constexpr std::string_view ProductName = "Tracklore";
-inline constexpr std::string_view VersionText = "4.23";
 inline constexpr std::string_view DefaultSettingsFileName = "Tracklor.ini";
-inline constexpr std::string_view HelpFileName = "Tracklor.hlp";
 inline constexpr std::string_view SemaphoreName = "SemaphoreName";
 
 // Lower limits of the main window and its template side.

@@ -81,14 +81,6 @@ std::string UsageText()
 
 namespace {
 
-// Folder names compared with a trailing '/', so "/usr" does not match "/usrx/".
-std::string WithSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 bool IsUnder(const std::string& folder, const std::string& root)
 {
     return folder.compare(0, root.size(), root) == 0;
@@ -105,13 +97,15 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
         return true;
     if (!writable)
         return false;
-    const std::string folder = WithSlash(fs::path(programFolder).lexically_normal().string());
+    // Compared with a trailing '/', so "/usr" does not match "/usrx/".
+    const std::string folder = WithTrailingSlash(fs::path(programFolder).lexically_normal().string());
     for (const char* root : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/snap/"})
         if (IsUnder(folder, root))
             return false;
-    if (!installFolder.empty() && folder == WithSlash(fs::path(installFolder).lexically_normal().string()))
+    if (!installFolder.empty() && folder == WithTrailingSlash(fs::path(installFolder).lexically_normal().string()))
         return false;
-    if (!homeFolder.empty() && folder == WithSlash((fs::path(homeFolder) / ".local/bin").lexically_normal().string()))
+    if (!homeFolder.empty() &&
+        folder == WithTrailingSlash((fs::path(homeFolder) / ".local/bin").lexically_normal().string()))
         return false;
     return true;
 }
@@ -120,8 +114,8 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
                                     const std::string& homeFolder)
 {
     std::error_code ec;
-    std::size_t slash = givenName.rfind('/');
-    if (slash != std::string::npos && fs::is_directory(givenName.substr(0, slash + 1), ec))
+    const std::string_view givenFolder = FolderPart(givenName);
+    if (!givenFolder.empty() && fs::is_directory(givenFolder, ec))
         return givenName;
 
     fs::path portable = fs::path(programFolder) / DefaultSettingsFileName;

@@ -27,7 +27,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What "--help" prints.
 std::string UsageText();
-// What "--version" prints: "Tracklore 4.23".
+// What "--version" prints: the product name, a blank and the version.
 std::string VersionLine();
 // Prints the usage or the version on standard output when the command line
 // asks for one; true when it did (the program then ends with status 0).

@@ -1,6 +1,7 @@
 #include "app/core/HelpText.h"
 
 #include "sonotool/lists/FileKinds.h"
+#include "sonotool/macros/Escape.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "text/TextHelpers.h"
 
@@ -8,22 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-std::string HtmlEscape(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 namespace {
 const char* const kIntroduction = R"HTML(

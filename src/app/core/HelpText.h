@@ -21,5 +21,3 @@ inline constexpr const char* Setup = "setup";
 
 // The whole manual. Texts from the registry are escaped for HTML.
 std::string BuildHelpHtml(const TMacroDefinitions& definitions);
-// The text with &, <, > and " written as HTML entities.
-std::string HtmlEscape(const std::string& text);

@@ -1,5 +1,7 @@
 #include "app/core/ProgramPlace.h"
 
+#include "text/TextHelpers.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,22 +12,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string WithSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-} // namespace
-
 std::string ProgramFolderOfSelf(const char* argv0)
 {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty())
         self = fs::weakly_canonical(fs::absolute(argv0 ? argv0 : "", ec), ec);
-    return WithSlash(self.parent_path().lexically_normal().string());
+    return WithTrailingSlash(self.parent_path().lexically_normal().string());
 }
 
 std::vector<std::string> WindowProgramCandidates(const std::string& programFolder)

@@ -1,19 +1,13 @@
 #include "app/core/TerminalProgress.h"
 
 #include "sonotool/Messages.h"
+#include "text/TextHelpers.h"
 
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-
-// The name without its folder: what fits on one line.
-std::string_view BaseName(std::string_view path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // Cuts text to at most columns characters, counting UTF-8 sequences as one
 // and never splitting one.
@@ -48,7 +42,7 @@ public:
     // the line counts the songs of the whole run instead.
     bool ReadProgress(const std::string&, const std::string& fileName, int, int) override
     {
-        line_.Draw("Reading song " + std::to_string(++songs_) + ": " + std::string(BaseName(fileName)), false);
+        line_.Draw("Reading song " + std::to_string(++songs_) + ": " + std::string(NamePart(fileName)), false);
         ProcessMessages();
         return true;
     }
@@ -66,7 +60,7 @@ public:
     void SetCaption(const std::string&) override {}
     void SetOutputFile(const std::string& fileName) override
     {
-        output_ = BaseName(fileName);
+        output_ = NamePart(fileName);
         position_ = 0;
     }
     void SetMaximum(int maximum) override { maximum_ = maximum; }

@@ -1,5 +1,7 @@
 #include "app/dialogs/About.h"
 
+#include "app/LocalText.h"
+#include "app/core/Version.h"
 #include "app/dialogs/Frmsplsh.h"
 #include "app/dialogs/Pictures.h"
 
@@ -28,7 +30,7 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow, Qt::Dialog | Qt:
     image->setObjectName("Image1");
     image->setPixmap(LogoPicture(240, 64));
     image->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel("Version 4.23");
+    auto* version = new QLabel("Version " + FromLocal(VersionText));
     version->setObjectName("versionLabel");
     version->setAlignment(Qt::AlignRight);
     QFont bold = version->font();

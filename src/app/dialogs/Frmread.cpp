@@ -1,5 +1,6 @@
 #include "app/dialogs/Frmread.h"
 
+#include "app/LocalText.h"
 #include "app/QtPlatform.h"
 #include "app/dialogs/ProgressLook.h"
 

@@ -1,5 +1,7 @@
 #include "app/dialogs/Frmsplsh.h"
 
+#include "app/LocalText.h"
+#include "app/core/Version.h"
 #include "app/dialogs/Pictures.h"
 
 #include <QLabel>
@@ -29,7 +31,7 @@ TfrmSplash::TfrmSplash(QWidget* mainWindow)
     image1_->setGeometry(0, 0, 158, 159);
     image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    lblVersion_ = new QLabel("Version 4.23", this);
+    lblVersion_ = new QLabel("Version " + FromLocal(VersionText), this);
     lblVersion_->setObjectName("lblVersion");
     lblVersion_->setGeometry(13, 119, 135, 16);
     lblVersion_->setAlignment(Qt::AlignCenter);

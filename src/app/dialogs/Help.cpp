@@ -1,5 +1,6 @@
 #include "app/dialogs/Help.h"
 
+#include "app/LocalText.h"
 #include "app/core/HelpText.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
@@ -19,7 +20,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent)
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);
     const std::string html = BuildHelpHtml(MacroDefinitions);
-    browser_->setHtml(QString::fromLocal8Bit(html.data(), static_cast<qsizetype>(html.size())));
+    browser_->setHtml(FromLocal(html));
     auto* close = new QPushButton("&Close");
     close->setObjectName("btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::close);

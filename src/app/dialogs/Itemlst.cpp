@@ -1,5 +1,6 @@
 #include "app/dialogs/Itemlst.h"
 
+#include "app/LocalText.h"
 #include "app/core/AppSettings.h"
 #include "app/core/HelpText.h"
 #include "app/dialogs/DialogText.h"
@@ -153,7 +154,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
         ApplyEnabling();
     });
     connect(meItemLength, &QLineEdit::textChanged, this, [this](const QString& text) {
-        model_.Length = text.toStdString();
+        model_.Length = ToLocal(text);
         ApplyEnabling();
     });
     connect(cbItemPadChar, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -183,7 +184,7 @@ void TfrmItemList::ShowModel()
     model_.Open(settings_);
     cbItemType->setCurrentIndex(model_.Type);
     cbItemAlignment->setCurrentIndex(model_.Alignment);
-    meItemLength->setText(QString::fromStdString(model_.Length));
+    meItemLength->setText(FromLocal(model_.Length));
     cbItemCapitalization->setCurrentIndex(model_.Capitalization);
     cbItemEscape->setCurrentIndex(model_.Escape);
     FillPadChoices();

@@ -30,7 +30,6 @@ public:
 
     // The item text built by "&Insert"; empty when the user closed without.
     const std::string& InsertedItem() const { return model_.InsertedItem(); }
-    const TItemPickerModel& Model() const { return model_; }
 
     void btnInsertClick();
     void btnUserClick();

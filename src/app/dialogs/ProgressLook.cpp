@@ -76,8 +76,3 @@ QLabel* MakePlainLabel(QDialog& dialog, const char* objectName, bool bold)
     }
     return label;
 }
-
-QString FromLocal(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <string>
 
 class QDialog;
 class QLabel;
@@ -15,4 +14,3 @@ void CentreOnScreen(QDialog& dialog);
 QProgressBar* MakeGauge(QDialog& dialog);
 // A label that shows its text as it stands ("&" included).
 QLabel* MakePlainLabel(QDialog& dialog, const char* objectName, bool bold);
-QString FromLocal(const std::string& text);

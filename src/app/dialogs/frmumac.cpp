@@ -1,5 +1,6 @@
 #include "app/dialogs/frmumac.h"
 
+#include "app/LocalText.h"
 #include "sonotool/Messages.h"
 #include "text/IniFile.h"
 
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-QString Shown(const std::string& bytes)
-{
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string Bytes(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-} // namespace
 
 TfrmUMac::TfrmUMac(std::vector<TUserMacro> macros, QWidget* parent)
     : QDialog(parent), table_(std::move(macros))
@@ -104,7 +92,7 @@ void TfrmUMac::SetRow(int row)
 {
     filling_ = true;
     for (int c = 0; c < UserMacroColumnCount; ++c) {
-        const QString text = Shown(table_.Cell(row, static_cast<TUserMacroColumn>(c)));
+        const QString text = FromLocal(table_.Cell(row, static_cast<TUserMacroColumn>(c)));
         if (QTableWidgetItem* item = sgMacros_->item(row, c))
             item->setText(text);
         else
@@ -119,7 +107,7 @@ void TfrmUMac::CellChanged(QTableWidgetItem* item)
         return;
     // The table takes what fits its field; the row then shows the field as
     // the table holds it (a refused length goes back to the old one).
-    if (!table_.SetCell(item->row(), static_cast<TUserMacroColumn>(item->column()), Bytes(item->text())))
+    if (!table_.SetCell(item->row(), static_cast<TUserMacroColumn>(item->column()), ToLocal(item->text())))
         Beep();
     SetRow(item->row());
 }

@@ -1,9 +1,10 @@
 #include "sonotool/audio/FileFacts.h"
 
+#include "text/TextHelpers.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 TDriveSource* g_driveSource = nullptr;
-
-bool HasDrivePrefix(std::string_view name)
-{
-    return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
-}
 
 // The characters an 8+3 name may hold besides letters and digits.
 bool IsShortNameChar(char c)
@@ -42,12 +38,6 @@ std::string ShortNamePart(std::string_view part, bool& changed)
 }
 
 } // namespace
-
-std::string_view LastComponent(std::string_view name)
-{
-    const std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
 
 TDriveSource* SetDriveSource(TDriveSource* source)
 {
@@ -214,7 +204,7 @@ std::string ShortFileName(const TMPEGAudio& audio)
     std::error_code ec;
     if (name.empty() || !fs::exists(name, ec))
         return "Error converting long filename to short.";
-    const std::string_view last = LastComponent(name);
+    const std::string_view last = NamePartAnySeparator(name);
     const std::string folder = name.substr(0, name.size() - last.size());
     return folder + ShortNameAlias(last);
 }
@@ -240,7 +230,7 @@ TFileFacts FileFactsOf(std::string_view path, const struct stat& st)
     facts.FileDate = UnixTimeToDosDateTime(st.st_mtime);
     if ((st.st_mode & S_IWUSR) == 0)
         facts.FileAttr |= 1;
-    if (LastComponent(path).starts_with('.'))
+    if (NamePartAnySeparator(path).starts_with('.'))
         facts.FileAttr |= 2;
     if (S_ISREG(st.st_mode))
         facts.FileAttr |= 32;

@@ -66,8 +66,6 @@ std::string VolumeLabelOf(std::string_view path);
 // first among the types in mask; empty when none.
 std::string FindDriveByLabel(std::string_view label, int mask);
 
-// The part of a name behind its last '/' or '\' (the whole name without one).
-std::string_view LastComponent(std::string_view name);
 // The absolute form of a name: resolved against the current directory and
 // lexically normalised (symbolic links stay). A name with a drive prefix
 // ("X:" at the start) stays as it stands.

@@ -9,6 +9,7 @@
 #include "sonotool/audio/ID3v2.h"
 #include "sonotool/audio/MPEGFrame.h"
 #include "sonotool/audio/TagChoice.h"
+#include "text/TextHelpers.h"
 
 #include <sys/stat.h>
 
@@ -97,7 +98,7 @@ void ReadTags(TByteSource& bytes, const TID3v2Values* id3v2, TMPEGAudio& audio, 
         if (hasV1)
             d = v1;
         else if (size > static_cast<std::int64_t>(ID3v1TagSize))
-            d.Title = LastComponent(audio.FileNameView());
+            d.Title = NamePartAnySeparator(audio.FileNameView());
         return;
     }
     ChooseTags(hasV1 ? &v1 : nullptr, id3v2, audio.ReadOptions.TagSource == TTagSource::ID3v2First, d, audio.Whole);
@@ -112,7 +113,7 @@ int ReadFile(TMPEGAudio& audio, std::string_view givenName)
     struct stat info {};
     switch (file.Open(name, info)) {
     case TBufferedFile::TOpenResult::Missing:
-        d.Title = "[not found: " + std::string(LastComponent(givenName)) + "]";
+        d.Title = "[not found: " + std::string(NamePartAnySeparator(givenName)) + "]";
         return ReadFailed;
     case TBufferedFile::TOpenResult::Unreadable:
         return ReadFailed;

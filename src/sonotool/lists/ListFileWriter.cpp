@@ -1,6 +1,6 @@
 #include "sonotool/lists/ListFileWriter.h"
 
-#include "sonotool/lists/ListPaths.h"
+#include "text/TextHelpers.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,7 +55,7 @@ bool TListFileWriter::Open(const std::string& fileName, bool append)
     } else {
         if (exists && !S_ISREG(old.st_mode))
             return false;
-        std::string pattern = FolderOf(target_) + "." + target_.substr(FolderOf(target_).size()) + ".XXXXXX";
+        std::string pattern = std::string(FolderPart(target_)) + "." + std::string(NamePart(target_)) + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             // A file the user may write in a folder that he may not (a

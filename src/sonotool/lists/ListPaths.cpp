@@ -1,20 +1,6 @@
 #include "sonotool/lists/ListPaths.h"
 
-std::string FolderOf(std::string_view fileName)
-{
-    const auto slash = fileName.find_last_of('/');
-    if (slash == std::string_view::npos)
-        return {};
-    return std::string(fileName.substr(0, slash + 1));
-}
-
-bool HasDrivePrefix(std::string_view name)
-{
-    if (name.size() < 2 || name[1] != ':')
-        return false;
-    const char c = name[0];
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+#include "text/TextHelpers.h"
 
 std::string LinuxEntryForm(std::string_view entry)
 {
@@ -32,7 +18,7 @@ std::string ResolvePlaylistEntry(std::string_view entry, std::string_view playli
     std::string name = LinuxEntryForm(entry);
     if ((!name.empty() && name[0] == '/') || HasDrivePrefix(name))
         return name;
-    return FolderOf(playlistName) + name;
+    return std::string(FolderPart(playlistName)) + name;
 }
 
 std::string RelativeToFolder(std::string_view path, std::string_view folder)

@@ -6,12 +6,6 @@
 #include <string_view>
 #include <vector>
 
-// The folder part of a file name with its trailing '/' ("" when it has none).
-std::string FolderOf(std::string_view fileName);
-
-// True for a drive prefix: a letter and a colon at the very start.
-bool HasDrivePrefix(std::string_view name);
-
 // An entry written on Windows (holding '\' and no '/') with '\' turned into
 // '/'; any other entry unchanged.
 std::string LinuxEntryForm(std::string_view entry);

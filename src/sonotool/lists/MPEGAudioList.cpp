@@ -160,7 +160,7 @@ int TMPEGAudioList::SaveRecords(const std::string& fileName, TListWriter& writer
     if (items_.empty())
         return 0;
     const std::string name = AbsoluteFileName(fileName);
-    const std::string folder = FolderOf(name);
+    const std::string folder(FolderPart(name));
     const bool append = options.Append && !writer.RewritesFile();
 
     std::string old;

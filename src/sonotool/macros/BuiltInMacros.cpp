@@ -6,26 +6,11 @@
 #include "sonotool/macros/ItemOptions.h"
 #include "sonotool/macros/ListMacros.h"
 #include "text/Formatting.h"
+#include "text/TextHelpers.h"
 #include "text/Utf8.h"
 
 #include <array>
 #include <string>
-
-std::string_view FilePathPart(std::string_view fileName)
-{
-    for (std::size_t i = fileName.size(); i > 0; --i) {
-        if (fileName[i - 1] == '/' || fileName[i - 1] == '\\')
-            return fileName.substr(0, i);
-    }
-    const bool drivePrefix = fileName.size() >= 2 && fileName[1] == ':'
-        && ((fileName[0] >= 'A' && fileName[0] <= 'Z') || (fileName[0] >= 'a' && fileName[0] <= 'z'));
-    return drivePrefix ? fileName.substr(0, 2) : std::string_view();
-}
-
-std::string_view FileNamePart(std::string_view fileName)
-{
-    return fileName.substr(FilePathPart(fileName).size());
-}
 
 std::string_view ExtractedArtistOf(std::string_view fileName)
 {

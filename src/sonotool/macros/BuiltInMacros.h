@@ -16,16 +16,8 @@ inline constexpr char ArtistTitleSeparator = '-';
 void RegisterBuiltInMacros(TMacroDefinitions& definitions = MacroDefinitions);
 
 // Makes ProgramVersion give versionText, with its length as default length
-// ("Tracklore 4.23" once the main window has started).
+// (the product name and version once the main window has started).
 void BindProgramVersion(std::string_view versionText, TMacroDefinitions& definitions = MacroDefinitions);
-
-// Splitting a file name into folder and last component. Both '/' and '\'
-// separate; a drive prefix ("X:" at the very start) belongs to the folder;
-// any other colon is an ordinary character.
-// The folder part, including its last separator; empty when there is none.
-std::string_view FilePathPart(std::string_view fileName);
-// The last component (everything after FilePathPart).
-std::string_view FileNamePart(std::string_view fileName);
 
 // Artist and title read from a file name of the form "Artist - Title.ext";
 // both empty when the last component holds no ArtistTitleSeparator.

@@ -80,6 +80,14 @@ void AppendEscaped(std::string& out, std::string_view value, char escape)
     }
 }
 
+std::string HtmlEscape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    AppendHtml(out, text);
+    return out;
+}
+
 void EscapeTailOf(std::string& out, std::size_t from, char escape, std::string& scratch)
 {
     scratch.assign(out, from);

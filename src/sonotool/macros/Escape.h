@@ -25,6 +25,9 @@ char TemplateEscapeLetter(int valueEscaping);
 // it stands.
 void AppendEscaped(std::string& out, std::string_view value, char escape);
 
+// The text as HTML/XML text (escape H).
+std::string HtmlEscape(std::string_view text);
+
 void EscapeTailOf(std::string& out, std::size_t from, char escape, std::string& scratch);
 
 // Escapes the tail of out from position `from` in place, through scratch
