@@ -80,3 +80,31 @@ TEST_F(HelpTable, TheManualNamesPlaylistsAndCataloguesByTheirExtensions)
     EXPECT_EQ(html.find("{playlists}"), std::string::npos);
     EXPECT_EQ(html.find("{catalogues}"), std::string::npos);
 }
+
+TEST_F(HelpTable, TheItemTableListsTheFormatItems)
+{
+    const std::string html = BuildHelpHtml(definitions);
+    for (const char* row : {"<code>%Codec%</code></td><td nowrap><code>%COD%</code></td><td>9</td><td>left</td>",
+                            "<code>%Channels%</code></td><td nowrap><code>%CH%</code></td><td>2</td><td>right</td>",
+                            "<code>%BitsPerSample%</code></td><td nowrap><code>%BPS%</code></td><td>2</td>"
+                            "<td>right</td>"})
+        EXPECT_NE(html.find(row), std::string::npos) << row;
+}
+
+TEST_F(HelpTable, TheManualNamesEveryAudioFormatAndItsCodec)
+{
+    const std::string html = BuildHelpHtml(definitions);
+    const std::size_t formats = html.find("<h2><a name=\"formats\"></a>Audio formats</h2>");
+    ASSERT_NE(formats, std::string::npos);
+    EXPECT_NE(html.find("<a href=\"#formats\">"), std::string::npos);
+    for (const char* row : {"<td>FLAC</td><td>FLAC</td>", "<td>Ogg Vorbis</td><td>Vorbis</td>",
+                            "<td>Opus</td><td>Opus</td>", "<td>Speex</td><td>Speex</td>",
+                            "<td>AAC in MP4</td><td>AAC</td>", "<td>ALAC in MP4</td><td>ALAC</td>",
+                            "<td>WAV</td><td>PCM</td>", "<td>AIFF</td><td>PCM</td>", "<td>WMA</td><td>WMA</td>",
+                            "<td>WavPack</td><td>WavPack</td>", "<td>TrueAudio</td><td>TrueAudio</td>",
+                            "<td>APE (Monkey's Audio)</td><td>APE</td>", "<td>Musepack</td><td>Musepack</td>",
+                            "<td>MP3, MP2, MP1</td>"})
+        EXPECT_NE(html.find(row, formats), std::string::npos) << row;
+    // The input list no longer says that only MPEG audio is read.
+    EXPECT_EQ(html.find("an MPEG audio file"), std::string::npos);
+}

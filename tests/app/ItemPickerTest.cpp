@@ -101,6 +101,33 @@ TEST(ItemPickerRows, ReadsBuiltInAndUserItemsOfTheRegistry)
     EXPECT_NE(std::find(model.Categories().begin(), model.Categories().end(), "Custom"), model.Categories().end());
 }
 
+TEST(ItemPickerRows, TheFormatItemsAreOfferedWithTheOtherFileItems)
+{
+    TMacroDefinitions defs;
+    RegisterBuiltInMacros(defs);
+    TItemPickerModel model(PickerItemsOf(defs));
+    const auto& categories = model.Categories();
+    const auto file = std::find(categories.begin(), categories.end(), "Mpeg audio file");
+    ASSERT_NE(file, categories.end());
+    model.SelectCategory(static_cast<int>(file - categories.begin()));
+    const std::pair<const char*, const char*> expected[] = {
+        {"Codec ('MP3'/'FLAC'/'AAC'/'Vorbis'/...) [Left, 9, No Capitalization]", "%Codec,R,12%"},
+        {"Number of channels [Right, 2, No Capitalization]", "%Channels,R,12%"},
+        {"Bits per sample (0 for lossy codecs) [Right, 2, No Capitalization]", "%BitsPerSample,R,12%"},
+    };
+    for (const auto& [text, item] : expected) {
+        const auto& rows = model.Rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.Text == text; });
+        ASSERT_NE(row, rows.end()) << text;
+        model.SelectItem(static_cast<int>(row - rows.begin()));
+        model.Type = itLong;
+        model.Alignment = iaRight;
+        model.Length = "12";
+        ASSERT_TRUE(model.Insert());
+        EXPECT_EQ(model.InsertedItem(), item);
+    }
+}
+
 struct InsertCase {
     const char* name;
     const char* item;

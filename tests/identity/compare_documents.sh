@@ -3,7 +3,7 @@
 # Tracklore and shows every difference: the check that a change which must
 # not alter any output did not.
 #
-#   tests/identity/compare_documents.sh OLD_TRACKLORE NEW_TRACKLORE [DEMO_MAKER]
+#   [SKIP_ITEMS="Item ..."] tests/identity/compare_documents.sh OLD_TRACKLORE NEW_TRACKLORE [DEMO_MAKER]
 #
 # The collection is the demo (written by DEMO_MAKER, default
 # build/examples/tracklore_make_demo) and the MPEG samples under
@@ -27,14 +27,17 @@ demo="$work/demo"
 mkdir -p "$demo/music/samples"
 cp tests/data/samples/*.mp? "$demo/music/samples/"
 
-# Every item of the registry, from the source that registers them.
+# Every item of the registry, from the source that registers them, each on a
+# line of its own: a line with a clock time is left out of the comparison, and
+# that must cost only that item's line. SKIP_ITEMS names items to leave out,
+# such as items the older build does not know yet.
 items=$(grep -rhoP '^\s*\{"[A-Z0-9]+", "[A-Za-z0-9]+",' src/sonotool/macros/*.cpp |
   sed -E 's/.*\{"[A-Z0-9]+", "([A-Za-z0-9]+)".*/\1/')
 body=""
 for item in $items; do
-  body+="$item=[%$item%][%$item,T%][%$item,R,12,_%]|"
+  [[ " ${SKIP_ITEMS:-} " == *" $item "* ]] && continue
+  body+="$item=[%$item%][%$item,T%][%$item,R,12,_%]%NL%"
 done
-body+="%NL%"
 
 base="$demo/Tracklor.ini"
 templates=$(grep -c '^\[Template[0-9]*\]' "$base")

@@ -40,7 +40,8 @@ if [ -n "$warnings" ]; then
 fi
 # It explains what a user looks it up for.
 page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$made/tracklore.1" 2>/dev/null)
-for topic in SYNOPSIS /E --export --add --quiet "EXIT STATUS" "~/.config/tracklore" EXAMPLES; do
+for topic in SYNOPSIS /E --export --add --quiet "EXIT STATUS" "~/.config/tracklore" EXAMPLES \
+  FLAC "Ogg Vorbis" Opus WavPack %Codec% %Channels% %BitsPerSample%; do
   if ! grep -qF -- "$topic" <<<"$page"; then
     echo "FAILED: the manual page does not mention $topic"
     failed=1
@@ -52,7 +53,10 @@ mime_types=$(sed -n 's/^MimeType=//p' "$data/org.tracklore.Tracklore.desktop" | 
 grep -qx 'application/x-tracklore-catalogue' <<<"$mime_types" || { echo "FAILED: no catalogue type"; failed=1; }
 grep -q 'type="application/x-tracklore-catalogue"' "$data/tracklore-mime.xml" || { echo "FAILED: catalogue type undefined"; failed=1; }
 grep -q 'pattern="\*.m3d"' "$data/tracklore-mime.xml" || { echo "FAILED: no .m3d pattern"; failed=1; }
-for t in inode/directory audio/mpeg audio/x-mpegurl audio/x-scpls; do
+# Folders, playlists and every audio format the reader takes.
+for t in inode/directory audio/x-mpegurl audio/x-scpls audio/mpeg audio/flac audio/ogg audio/x-vorbis+ogg \
+  audio/opus audio/x-opus+ogg audio/x-speex+ogg audio/mp4 audio/x-m4a audio/x-wav audio/x-aiff audio/x-ms-wma \
+  audio/x-wavpack audio/x-tta audio/x-ape audio/x-musepack; do
   grep -qx "$t" <<<"$mime_types" || { echo "FAILED: the entry does not open $t"; failed=1; }
 done
 

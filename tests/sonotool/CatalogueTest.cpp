@@ -4,6 +4,8 @@
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/BuiltInMacros.h"
+#include "sonotool/macros/MacroDefinitions.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -63,6 +65,77 @@ TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
     EXPECT_EQ(info.HeaderKind, 1);
     EXPECT_EQ(info.HeaderSize, 250);
     EXPECT_EQ(info.HeaderBlock, CatalogueInfoWithTitle("Title").HeaderBlock);
+}
+
+// A record of a file that is not MPEG audio, as the reader leaves it: no
+// version or layer, the format in its own bytes, a title longer than its
+// field kept whole beside the record.
+TMPEGAudioData OtherFormatRecord(const std::string& fileName, TAudioCodec codec, int channels, int bitsPerSample)
+{
+    TMPEGAudioData data = CatalogueRecord(fileName, "");
+    data.Version = 0;
+    data.Layer = 0;
+    data.Codec = static_cast<std::uint8_t>(codec);
+    data.Channels = static_cast<std::uint8_t>(channels);
+    data.BitsPerSample = static_cast<std::uint8_t>(bitsPerSample);
+    data.Mode = channels == 1 ? 3 : 0;
+    return data;
+}
+
+TEST_F(CatalogueTest, RecordsOfOtherFormatsReadBackWithTheirFormat)
+{
+    struct Row {
+        const char* fileName;
+        TAudioCodec codec;
+        int channels;
+        int bitsPerSample;
+        int sampleRate;
+        int bitRate;
+        int duration;
+        const char* values;  // what the items below give after reading back
+    };
+    const Row rows[] = {
+        {"/music/a.flac", TAudioCodec::FLAC, 2, 24, 96000, 2304, 312, "FLAC|2|24|96000|2304|312"},
+        {"/music/b.opus", TAudioCodec::Opus, 1, 0, 48000, 64, 3, "Opus|1|0|48000|64|3"},
+        {"/music/c.m4a", TAudioCodec::AAC, 6, 0, 44100, 256, 65535, "AAC|6|0|44100|256|65535"},
+        {"/music/d.m4a", TAudioCodec::ALAC, 2, 16, 44100, 1411, 180, "ALAC|2|16|44100|1411|180"},
+        {"/music/e.wav", TAudioCodec::PCM, 2, 16, 22050, 706, 1, "PCM|2|16|22050|706|1"},
+        {"/music/f.ape", TAudioCodec::APE, 2, 16, 44100, 900, 200, "APE|2|16|44100|900|200"},
+    };
+    const std::string longTitle = "A title of well over thirty bytes";
+    for (const Row& row : rows) {
+        TMPEGAudioData data = OtherFormatRecord(row.fileName, row.codec, row.channels, row.bitsPerSample);
+        data.SampleRate = row.sampleRate;
+        data.BitRate = row.bitRate;
+        data.Duration = static_cast<std::uint16_t>(row.duration);
+        data.Title = longTitle;
+        list.AddRecord(data);
+        list.Items(list.Count() - 1).Whole.Title = longTitle;
+    }
+    // One MPEG record among them keeps its form.
+    list.AddRecord(CatalogueRecord("/music/g.mp3", "G"));
+    const std::string file = dir.File("mixed.m3d");
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Mixed"), {}), 0);
+
+    TMPEGAudioList reread;
+    ASSERT_EQ(reread.LoadCatalogue(file), 0);
+    ASSERT_EQ(reread.Count(), static_cast<int>(std::size(rows)) + 1);
+    TMacroDefinitions items;
+    RegisterBuiltInMacros(items);
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const TMPEGAudio& audio = reread.Items(i);
+        SCOPED_TRACE(rows[i].fileName);
+        EXPECT_EQ(audio.FileNameView(), rows[i].fileName);
+        EXPECT_EQ(items.ExpandText("%COD,T%|%CH,T%|%BPS,T%|%SR,T%|%BR,T%|%D,T%", audio), rows[i].values);
+        // The catalogue keeps the start of each text that fits its field.
+        EXPECT_EQ(items.ExpandText("%T,T%|%A,T%", audio), "A title of well over thirty by|Artist");
+        EXPECT_EQ(RecordBytes(audio.Data), RecordBytes(list.Items(i).Data));
+        // A reader that knows only MPEG sees a record without a header.
+        EXPECT_EQ(audio.Data.Version, 0);
+        EXPECT_EQ(audio.Data.Layer, 0);
+    }
+    EXPECT_EQ(items.ExpandText("%COD,T%|%CH,T%|%BPS,T%", reread.Items(static_cast<int>(std::size(rows)))),
+              "MP3|2|0");
 }
 
 TEST_F(CatalogueTest, ProgressRunsFromOneToNAgainstN)

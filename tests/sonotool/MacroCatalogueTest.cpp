@@ -162,6 +162,74 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"LengthDefaults", [] { return FileSize(1536); }, "%L%|%LK%", std::string(8, ' ') + "1536|" + std::string(8, ' ') + "1"}),
     PrintCase);
 
+// A record of an MPEG file with the given layer and channel mode.
+TMPEGAudio MpegRecord(int layer, int mode)
+{
+    return WithData([=](TMPEGAudioData& d) {
+        d.Version = 1;
+        d.Layer = static_cast<std::uint8_t>(layer);
+        d.Mode = static_cast<std::uint8_t>(mode);
+    });
+}
+// A record of a file of another format, as the reader leaves it: no MPEG
+// version or layer, the mode following the channels.
+TMPEGAudio FormatRecord(TAudioCodec codec, int channels, int bitsPerSample)
+{
+    return WithData([=](TMPEGAudioData& d) {
+        d.Codec = static_cast<std::uint8_t>(codec);
+        d.Channels = static_cast<std::uint8_t>(channels);
+        d.BitsPerSample = static_cast<std::uint8_t>(bitsPerSample);
+        d.Mode = channels == 1 ? 3 : 0;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CatalogueValueTest,
+    ::testing::Values(
+        CatalogueCase{"LayerThree", [] { return MpegRecord(3, 1); }, "%COD,T%|%CH,T%|%BPS,T%", "MP3|2|0"},
+        CatalogueCase{"LayerTwoDualChannel", [] { return MpegRecord(2, 2); }, "%Codec,T%|%Channels,T%", "MP2|2"},
+        CatalogueCase{"LayerOneSingleChannel", [] { return MpegRecord(1, 3); }, "%COD,T%|%CH,T%", "MP1|1"},
+        // A file whose frames could not be read: no layer, no channels.
+        CatalogueCase{"MpegWithoutHeader", [] { return MpegRecord(0, 0); }, "[%COD,T%]|%CH,T%|%BPS,T%", "[]|0|0"},
+        CatalogueCase{"Flac24", [] { return FormatRecord(TAudioCodec::FLAC, 2, 24); },
+                      "%COD,T%|%CH,T%|%BitsPerSample,T%", "FLAC|2|24"},
+        CatalogueCase{"VorbisMono", [] { return FormatRecord(TAudioCodec::Vorbis, 1, 0); }, "%COD,T%|%CH,T%|%BPS,T%",
+                      "Vorbis|1|0"},
+        CatalogueCase{"Opus", [] { return FormatRecord(TAudioCodec::Opus, 2, 0); }, "%COD,T%", "Opus"},
+        CatalogueCase{"Speex", [] { return FormatRecord(TAudioCodec::Speex, 1, 0); }, "%COD,T%", "Speex"},
+        CatalogueCase{"AacSurround", [] { return FormatRecord(TAudioCodec::AAC, 6, 0); }, "%COD,T%|%CH,T%",
+                      "AAC|6"},
+        CatalogueCase{"Alac", [] { return FormatRecord(TAudioCodec::ALAC, 2, 16); }, "%COD,T%|%BPS,T%", "ALAC|16"},
+        CatalogueCase{"Pcm", [] { return FormatRecord(TAudioCodec::PCM, 2, 24); }, "%COD,T%|%BPS,T%", "PCM|24"},
+        CatalogueCase{"Wma", [] { return FormatRecord(TAudioCodec::WMA, 2, 0); }, "%COD,T%", "WMA"},
+        CatalogueCase{"WavPack", [] { return FormatRecord(TAudioCodec::WavPack, 2, 16); }, "%COD,T%", "WavPack"},
+        CatalogueCase{"TrueAudio", [] { return FormatRecord(TAudioCodec::TrueAudio, 2, 16); }, "%COD%",
+                      "TrueAudio"},
+        CatalogueCase{"Ape", [] { return FormatRecord(TAudioCodec::APE, 2, 16); }, "%COD,T%", "APE"},
+        CatalogueCase{"Musepack", [] { return FormatRecord(TAudioCodec::Musepack, 2, 0); }, "%COD,T%", "Musepack"},
+        // A catalogue written by a later version may hold a codec this one does not know.
+        CatalogueCase{"UnknownCodec", [] { return FormatRecord(static_cast<TAudioCodec>(200), 2, 16); },
+                      "[%COD,T%]|%CH,T%", "[]|2"},
+        CatalogueCase{"DefaultWidths", [] { return FormatRecord(TAudioCodec::FLAC, 2, 16); }, "%COD%|%CH%|%BPS%",
+                      "FLAC     | 2|16"},
+        CatalogueCase{"ItemOptions", [] { return FormatRecord(TAudioCodec::Vorbis, 2, 0); },
+                      "%COD,R,8,*,U%|%CH,L,3,0%|%COD,C,10,-,L%|%Codec,T,,,,H%", "**VORBIS|200|--vorbis--|Vorbis"},
+        CatalogueCase{"MpegOnlyItemsUnknown", [] { return FormatRecord(TAudioCodec::FLAC, 1, 16); },
+                      "%V,T%|%LY,T%|%LYN%|%EP,T%|[%EP*%]|%C,T%|[%C*%]|%O,T%|[%M,T%]|%S,T%",
+                      "Unknown|Unknown|0|No|[ ]|No|[ ]|No|[]|Mono"},
+        // Header bits left in the record say nothing about a file of another format.
+        CatalogueCase{"MpegOnlyItemsIgnoreStrayBits",
+                      [] {
+                          TMPEGAudio audio = FormatRecord(TAudioCodec::AAC, 2, 0);
+                          audio.Data.Copyright = 1;
+                          audio.Data.Original = 1;
+                          audio.Data.Protection = 0;
+                          audio.Data.Mode = 1;
+                          return audio;
+                      },
+                      "%EP,T%|%C,T%|%O,T%|[%M,T%]|%S,T%", "No|No|No|[]|Stereo"}),
+    PrintCase);
+
 TEST_F(MacroTest, NumberItemsFollowTheConventionsInForce)
 {
     TMPEGAudio audio = Duration(231);
@@ -232,7 +300,7 @@ TEST_F(MacroTest, ClockItemsReadTheClock)
 
 TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
 {
-    ASSERT_EQ(defs.Count(), 86);
+    ASSERT_EQ(defs.Count(), 89);
     // Every name of a built-in item finds that item: no two items share a name.
     for (int i = 0; i < defs.Count(); ++i) {
         const TMacro& m = defs.Item(i);
@@ -255,7 +323,7 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
     std::map<std::string, int> categories;
     for (int i = 0; i < defs.Count(); ++i)
         ++categories[defs.Item(i).Category];
-    EXPECT_EQ(categories, (std::map<std::string, int>{{"Mpeg audio file", 45},
+    EXPECT_EQ(categories, (std::map<std::string, int>{{"Mpeg audio file", 48},
                                                         {"System", 3},
                                                         {"Special", 5},
                                                         {"List data", 16},
@@ -264,10 +332,11 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
 
     EXPECT_EQ(defs.Item(0).LongName, "FileName");
     EXPECT_EQ(defs.Item(42).LongName, "Stereo");
-    EXPECT_EQ(defs.Item(43).LongName, "ProgramVersion");
-    EXPECT_EQ(defs.Item(52).LongName, "GuessedArtistTitle");
-    EXPECT_EQ(defs.Item(53).LongName, "FilePathRelative");
-    EXPECT_EQ(defs.Item(85).LongName, "TemplateName");
+    EXPECT_EQ(defs.Item(45).LongName, "BitsPerSample");
+    EXPECT_EQ(defs.Item(46).LongName, "ProgramVersion");
+    EXPECT_EQ(defs.Item(55).LongName, "GuessedArtistTitle");
+    EXPECT_EQ(defs.Item(56).LongName, "FilePathRelative");
+    EXPECT_EQ(defs.Item(88).LongName, "TemplateName");
 }
 
 TEST_F(MacroTest, CatalogueEntriesKeepTheirQuirks)

@@ -20,6 +20,7 @@ input and writes one document per selected template.</p>
 <ul>
 <li><a href="#start">Getting started</a></li>
 <li><a href="#input">The input list</a></li>
+<li><a href="#formats">Audio formats</a></li>
 <li><a href="#templates">Templates</a></li>
 <li><a href="#styles">The style language</a></li>
 <li><a href="#items">Every item</a></li>
@@ -58,8 +59,8 @@ catalogues to the input list of the running window, or of a new one; the file
 manager's "Open With Tracklore" does the same.</p>
 
 <h2><a name="input"></a>The input list</h2>
-<p>Each entry is a name: an MPEG audio file (MPEG-1, 2 and 2.5, Layers I to
-III), a playlist ({playlists}) or a
+<p>Each entry is a name: an audio file (see <a href="#formats">Audio
+formats</a>), a playlist ({playlists}) or a
 Tracklore catalogue ({catalogues}). Playlists and catalogues are read
 entry by entry. Files that cannot be read are reported with
 <b>Cancel</b>, <b>Retry</b> and <b>Ignore</b>, unless the setup says to ignore
@@ -68,6 +69,41 @@ deleted); <b>Select All</b>, <b>Remove Sel</b> and <b>Invert</b> change the
 selection. A double click puts the output file beside the clicked input file.
 Dragging an input entry onto the template list, or a template onto the input
 list or the Generate button, starts Generate.</p>
+
+<h2><a name="formats"></a>Audio formats</h2>
+<p>Tracklore knows an audio file by its first bytes, not by its name: a file
+of any format below is read as that format, and only a file that is none of
+them is searched for MPEG audio frames.</p>
+<table border="1" cellpadding="3" cellspacing="0">
+<tr><th>format</th><th><code>%Codec%</code></th><th>tags</th></tr>
+<tr><td>MPEG audio (MPEG-1, 2 and 2.5, Layers III, II and I)</td><td>MP3, MP2, MP1</td><td>ID3v1 and ID3v2, as <i>Setup &rarr; Tags read</i> says</td></tr>
+<tr><td>FLAC</td><td>FLAC</td><td>Vorbis comments</td></tr>
+<tr><td>Ogg Vorbis</td><td>Vorbis</td><td>Vorbis comments</td></tr>
+<tr><td>Opus</td><td>Opus</td><td>Vorbis comments</td></tr>
+<tr><td>Speex</td><td>Speex</td><td>Vorbis comments</td></tr>
+<tr><td>AAC in MP4</td><td>AAC</td><td>MP4 items</td></tr>
+<tr><td>ALAC in MP4</td><td>ALAC</td><td>MP4 items</td></tr>
+<tr><td>WAV</td><td>PCM</td><td>ID3v2 and RIFF INFO</td></tr>
+<tr><td>AIFF</td><td>PCM</td><td>ID3v2</td></tr>
+<tr><td>WMA</td><td>WMA</td><td>ASF attributes</td></tr>
+<tr><td>WavPack</td><td>WavPack</td><td>APE and ID3v1</td></tr>
+<tr><td>TrueAudio</td><td>TrueAudio</td><td>ID3v2 and ID3v1</td></tr>
+<tr><td>APE (Monkey's Audio)</td><td>APE</td><td>APE and ID3v1</td></tr>
+<tr><td>Musepack</td><td>Musepack</td><td>APE and ID3v1</td></tr>
+</table>
+<p>An MPEG file gives its duration, bit rate, sample rate and channel mode
+from its first frame header and, for a variable bit rate, from the Xing
+header (the bit rate is then <code>VBR</code>). Every other format gives them
+from its own stream header: the duration in whole seconds, the average bit
+rate in kbit/s, the sample rate, the number of channels and, for lossless and
+PCM audio, the bits per sample. <code>%Channels%</code> of an MPEG file is 1
+in single-channel mode, else 2; <code>%BitsPerSample%</code> is 0 for MPEG and
+the other lossy codecs; <code>%Stereo%</code> is Mono for one channel, else
+Stereo. The items of the MPEG frame header (<code>%Version%</code>,
+<code>%Layer%</code>, <code>%LayerNr%</code>, <code>%Mode%</code>,
+<code>%ErrorProt%</code>, <code>%Copyright%</code>, <code>%Original%</code>)
+give Unknown, 0, an empty text or No for every other format. A catalogue
+keeps the format of each song with the rest of its record.</p>
 
 <h2><a name="templates"></a>Templates</h2>
 <p>A template says how one document is made. The document is written in this
@@ -259,10 +295,12 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
     html += "<h2><a name=\"items\"></a>Every item</h2>\n";
     html += "<p>The items Tracklore knows, by category, with their default width and alignment.</p>\n";
     html += "<p>Title, Artist, Album, Year, Comment, Track, Genre, GenreNr and the guessed title and artist "
-            "come from the file's tags as <i>Setup &rarr; Tags read</i> says: the ID3v1 tag only, or each "
-            "value from the ID3v2 tag (versions 2.2 to 2.4) when it has one, else from the ID3v1 tag, or "
-            "the other way round. ID3v2 texts are whole and in UTF-8; a catalogue keeps their first 30 "
-            "bytes. Every other item comes from the audio frames or the file itself.</p>\n";
+            "come from the file's tags. For an MPEG file <i>Setup &rarr; Tags read</i> says which: the "
+            "ID3v1 tag only, or each value from the ID3v2 tag (versions 2.2 to 2.4) when it has one, else "
+            "from the ID3v1 tag, or the other way round; every other format gives the values of its own "
+            "tags (see <a href=\"#formats\">Audio formats</a>). Texts are whole and in UTF-8; a catalogue "
+            "keeps their first 30 bytes. Every other item comes from the audio stream or the file "
+            "itself.</p>\n";
 
     // Categories in the order of their first item; items in registry order.
     std::vector<std::string> order;

@@ -56,6 +56,27 @@ std::string_view GuessedTitleView(const TMPEGAudio& a)
     return extracted.empty() ? Cut30(a.ReadOptions.DefaultTitle) : extracted;
 }
 
+// The facts of an MPEG frame header (version, layer, channel mode, the flag
+// bits) mean nothing for a file of another format: its Codec is set.
+bool IsOtherFormat(const TMPEGAudioData& d) { return d.Codec != static_cast<std::uint8_t>(TAudioCodec::MPEG); }
+
+// MPEG audio has one channel in single-channel mode and two in every other;
+// a record without a header (no layer) has none known.
+int ChannelCount(const TMPEGAudioData& d)
+{
+    if (IsOtherFormat(d))
+        return d.Channels;
+    if (d.Layer < 1 || d.Layer > 3)
+        return 0;
+    return d.Mode == 3 ? 1 : 2;
+}
+
+// The header's flag bits, for MPEG audio only: the protection bit is 0 when
+// a CRC follows the header.
+bool HasCrc(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Protection == 0; }
+bool IsCopyrighted(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Copyright != 0; }
+bool IsOriginal(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Original != 0; }
+
 // Minutes within the hour, the time separator, two-digit seconds ("3:51").
 void AssignDurationForm(std::string& v, int seconds)
 {
@@ -156,21 +177,32 @@ const TBuiltIn FileItems[] = {
              AssignDecimal(v, a.Data.BitRate);
      }},
     {"EP", "ErrorProt", 3, 'L', "Error protection ('Yes'/'No')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Protection == 0 ? "Yes" : "No"); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(HasCrc(a.Data) ? "Yes" : "No"); }},
     {"EP*", "ErrorProt*", 1, 'L', "Error Protection ('*'/' ')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Protection == 0 ? "*" : " "); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(HasCrc(a.Data) ? "*" : " "); }},
     {"C", "Copyright", 3, 'L', "Copyrighted ('Yes'/'No')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Copyright != 0 ? "Yes" : "No"); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(IsCopyrighted(a.Data) ? "Yes" : "No"); }},
     {"C*", "Copyright*", 1, 'L', "Copyrighted ('*'/' ')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Copyright != 0 ? "*" : " "); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(IsCopyrighted(a.Data) ? "*" : " "); }},
     {"O", "Original", 3, 'L', "Original ('Yes'/'No')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Original != 0 ? "Yes" : "No"); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(IsOriginal(a.Data) ? "Yes" : "No"); }},
     {"O*", "Original*", 3, 'L', "Original ('*'/' ')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Original != 0 ? "*" : " "); }},
+     [](const TMPEGAudio& a, std::string& v) { v.assign(IsOriginal(a.Data) ? "*" : " "); }},
     {"M", "Mode", 12, 'L', "Channel mode ('Stereo'/'Joint-Stereo'/'Dual-Channel'/'Mono')",
-     [](const TMPEGAudio& a, std::string& v) { v.assign(ModeNameOf(a.Data.Mode)); }},
+     [](const TMPEGAudio& a, std::string& v) {
+         if (IsOtherFormat(a.Data))
+             v.clear();
+         else
+             v.assign(ModeNameOf(a.Data.Mode));
+     }},
     {"S", "Stereo", 6, 'L', "Stereo mode ('Stereo'/'Mono')",
      [](const TMPEGAudio& a, std::string& v) { v.assign(a.Data.Mode == 3 ? "Mono" : "Stereo"); }},
+    {"COD", "Codec", 9, 'L', "Codec ('MP3'/'FLAC'/'AAC'/'Vorbis'/...)",
+     [](const TMPEGAudio& a, std::string& v) { v.assign(CodecNameOf(a.Data.Codec, a.Data.Layer)); }},
+    {"CH", "Channels", 2, 'R', "Number of channels",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, ChannelCount(a.Data)); }},
+    {"BPS", "BitsPerSample", 2, 'R', "Bits per sample (0 for lossy codecs)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.BitsPerSample); }},
 };
 // clang-format on
 
