@@ -340,6 +340,7 @@ TAppSettings ChangedSettings(const TempDir& dir)
     s.SelectedMPEGAudio = false;
     s.SelectedWinAmp = true;
     s.SelectedMPEGDataFile = true;
+    s.SelectedOtherAudio = false;
     s.DecimalSeparator = ',';
     s.DecimalSeparatorOverride = false;
     s.ThousandSeparator = ' ';
@@ -501,6 +502,7 @@ InsertSelectedTypes=0
 SelectedMPEGAudio=0
 SelectedWinAmp=1
 SelectedMPEGDataFile=1
+SelectedOtherAudio=0
 [OSIF]
 DecimalSeparator=,
 DecimalSeparatorOverride=0
@@ -584,6 +586,7 @@ InsertSelectedTypes=1
 SelectedMPEGAudio=1
 SelectedWinAmp=0
 SelectedMPEGDataFile=0
+SelectedOtherAudio=1
 [OSIF]
 DecimalSeparator=.
 DecimalSeparatorOverride=1

@@ -34,28 +34,47 @@ bool FiltersBy(std::string_view label, std::string_view pattern)
 
 } // namespace
 
-TEST(FileKindPlaces, EachKindsPatternTakesItsOwnFiles)
+// True when a label filters by every pattern of the kind.
+bool FiltersByAll(std::string_view label, const TFileKindInfo& kind)
+{
+    for (std::string_view pattern : KindPatterns(kind))
+        if (!FiltersBy(label, pattern))
+            return false;
+    return true;
+}
+
+TEST(FileKindPlaces, EachKindsPatternsTakeItsOwnFiles)
 {
     for (const TFileKindInfo& kind : FileKinds()) {
-        const std::string file = "Song Name" + std::string(kind.Extensions.front());
-        EXPECT_TRUE(MatchesPattern(file, kind.Pattern)) << file;
+        // Every audio extension; a list's own one (the scan leaves .m3u8 out).
+        for (std::string_view extension : kind.Extensions) {
+            if (kind.Group != TKindGroup::Audio && extension != kind.Extensions.front())
+                continue;
+            const std::string file = "Song Name" + std::string(extension);
+            bool taken = false;
+            for (std::string_view pattern : KindPatterns(kind))
+                taken = taken || MatchesPattern(file, pattern);
+            EXPECT_TRUE(taken) << file;
+        }
     }
 }
 
 TEST(FileKindPlaces, AddFileOffersEachKindUnderItsFilterNumber)
 {
     const std::vector<std::string> filters = AddFileFilters();
-    ASSERT_GE(filters.size(), 2u);
-    EXPECT_EQ(filters.back(), "All files (*)");
+    ASSERT_GE(filters.size(), static_cast<std::size_t>(AllFilesFilter));
+    // Stored filter numbers keep their meaning: every file is the sixth.
+    EXPECT_EQ(filters[AllFilesFilter - 1], "All files (*)");
     for (const TFileKindInfo& kind : FileKinds()) {
         SCOPED_TRACE(kind.Kind);
         // The number is stored as LastFileType: a kind keeps it.
         if (kind.AddFile.Position > 0) {
-            ASSERT_LT(static_cast<std::size_t>(kind.AddFile.Position), filters.size());
+            ASSERT_LE(static_cast<std::size_t>(kind.AddFile.Position), filters.size());
+            EXPECT_NE(kind.AddFile.Position, AllFilesFilter);
             EXPECT_EQ(filters[static_cast<std::size_t>(kind.AddFile.Position) - 1], kind.AddFile.Label);
-            EXPECT_TRUE(FiltersBy(kind.AddFile.Label, kind.Pattern)) << kind.AddFile.Label;
+            EXPECT_TRUE(FiltersByAll(kind.AddFile.Label, kind)) << kind.AddFile.Label;
         }
-        EXPECT_EQ(FiltersBy(filters.front(), kind.Pattern), kind.SupportedTypes > 0) << filters.front();
+        EXPECT_EQ(FiltersByAll(filters.front(), kind), kind.SupportedTypes > 0) << filters.front();
     }
 }
 
@@ -66,7 +85,7 @@ TEST(FileKindPlaces, EveryTypeBoxOfTheFolderDialogScansItsKindsPattern)
     TFolderSelection selection{TAppSettings{}};
     for (const TFileKindInfo* kind : boxes) {
         SCOPED_TRACE(kind->Kind);
-        EXPECT_TRUE(FiltersBy(kind->Folder.Label, kind->Pattern)) << kind->Folder.Label;
+        EXPECT_TRUE(FiltersByAll(kind->Folder.Label, *kind)) << kind->Folder.Label;
         // A box the selection does not hold would never be scanned.
         EXPECT_NE(selection.Chosen(kind->Kind), nullptr);
     }

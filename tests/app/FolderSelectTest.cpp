@@ -52,6 +52,7 @@ TEST_P(FolderSelectionEnabled, FollowsModeTypesAndFolder)
     model.MPEGAudio = c.mpeg;
     model.WinAmp = c.winAmp;
     model.MPEGData = c.data;
+    model.OtherAudio = false;
     model.UpdateEnabledStates();
     EXPECT_EQ(model.TypeBoxesEnabled, c.typeBoxesEnabled);
     EXPECT_EQ(model.InsertEnabled, c.insertEnabled);
@@ -99,7 +100,27 @@ TEST_P(FolderSelectionPatterns, InTypeOrder)
     model.MPEGAudio = c.mpeg;
     model.WinAmp = c.winAmp;
     model.MPEGData = c.data;
+    model.OtherAudio = false;
     EXPECT_EQ(model.Patterns(), c.patterns);
+}
+
+TEST(FolderSelectionPatterns, OtherAudioScansEachOfItsExtensionsAfterTheOtherTypes)
+{
+    TFolderSelection model{TAppSettings{}};
+    model.SelectedTypes = true;
+    model.MPEGAudio = true;
+    model.WinAmp = model.MPEGData = false;
+    ASSERT_TRUE(model.OtherAudio);  // checked by default
+    const std::vector<std::string_view> patterns = model.Patterns();
+    ASSERT_EQ(patterns.size(), 19u);
+    EXPECT_EQ(patterns.front(), "*.mp?");
+    EXPECT_EQ(patterns[1], "*.flac");
+    EXPECT_EQ(patterns.back(), "*.mpc");
+    model.UpdateEnabledStates();
+    model.Folder = "/music";
+    model.MPEGAudio = false;
+    model.UpdateEnabledStates();
+    EXPECT_TRUE(model.InsertEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

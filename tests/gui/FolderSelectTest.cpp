@@ -64,8 +64,10 @@ protected:
 TEST_F(FolderSelectDialog, InsertNeedsATypeInSelectedTypesMode)
 {
     auto dialog = Open(dir.Path().string());
-    ASSERT_TRUE(InsertEnabled(*dialog));  // MPEG audio is checked by default
+    ASSERT_TRUE(InsertEnabled(*dialog));  // MPEG and other audio are checked by default
     Click(*dialog, "cbMPEGAudio");
+    EXPECT_TRUE(InsertEnabled(*dialog));
+    Click(*dialog, "cbOtherAudio");
     EXPECT_FALSE(InsertEnabled(*dialog));
     Click(*dialog, "cbWinAmp");
     EXPECT_TRUE(InsertEnabled(*dialog));

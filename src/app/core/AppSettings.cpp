@@ -95,6 +95,7 @@ constexpr TSettingRow SettingRows[] = {
     {FolderSelection, "SelectedMPEGAudio", FieldOf<&S::SelectedMPEGAudio>},
     {FolderSelection, "SelectedWinAmp", FieldOf<&S::SelectedWinAmp>},
     {FolderSelection, "SelectedMPEGDataFile", FieldOf<&S::SelectedMPEGDataFile>},
+    {FolderSelection, "SelectedOtherAudio", FieldOf<&S::SelectedOtherAudio>},
 
     {OSIF, "DecimalSeparator", FieldOf<&S::DecimalSeparator>},
     {OSIF, "DecimalSeparatorOverride", FieldOf<&S::DecimalSeparatorOverride>},

@@ -81,6 +81,7 @@ struct TAppSettings {
     bool SelectedMPEGAudio = true;
     bool SelectedWinAmp = false;
     bool SelectedMPEGDataFile = false;
+    bool SelectedOtherAudio = true;
 
     // "OSIF": the overrides of the system's formatting conventions.
     char DecimalSeparator = '.';

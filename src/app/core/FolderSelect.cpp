@@ -17,14 +17,14 @@ std::string MissingFolderText(const std::string& folder)
 TFolderSelection::TFolderSelection(const TAppSettings& settings)
     : InsertSubfolders(settings.InsertSubfolders), SelectedTypes(settings.InsertSelectedTypes),
       MPEGAudio(settings.SelectedMPEGAudio), WinAmp(settings.SelectedWinAmp),
-      MPEGData(settings.SelectedMPEGDataFile)
+      MPEGData(settings.SelectedMPEGDataFile), OtherAudio(settings.SelectedOtherAudio)
 {
 }
 
 void TFolderSelection::UpdateEnabledStates()
 {
     TypeBoxesEnabled = SelectedTypes;
-    const bool anyType = !SelectedTypes || MPEGAudio || WinAmp || MPEGData;
+    const bool anyType = !SelectedTypes || MPEGAudio || WinAmp || MPEGData || OtherAudio;
     InsertEnabled = !TrimSpaces(Folder).empty() && anyType;
 }
 
@@ -36,7 +36,8 @@ std::vector<std::string_view> TFolderSelection::Patterns() const
     for (const TFileKindInfo* kind : FolderChoices()) {
         const bool* chosen = Chosen(kind->Kind);
         if (chosen && *chosen)
-            patterns.push_back(kind->Pattern);
+            for (std::string_view pattern : KindPatterns(*kind))
+                patterns.push_back(pattern);
     }
     return patterns;
 }
@@ -47,6 +48,7 @@ const bool* TFolderSelection::Chosen(int kind) const
     case FileKindAudio: return &MPEGAudio;
     case FileKindM3U: return &WinAmp;
     case FileKindCatalogue: return &MPEGData;
+    case FileKindOtherAudio: return &OtherAudio;
     default: return nullptr;
     }
 }
@@ -79,4 +81,5 @@ void TFolderSelection::Insert(TAppSettings& settings, const TAddFileCallback& ad
     settings.SelectedMPEGAudio = MPEGAudio;
     settings.SelectedWinAmp = WinAmp;
     settings.SelectedMPEGDataFile = MPEGData;
+    settings.SelectedOtherAudio = OtherAudio;
 }

@@ -24,10 +24,11 @@ public:
     std::string Folder;
     bool InsertSubfolders;
     bool SelectedTypes;  // false: every file
-    // The type boxes: MPEG audio, playlists, data files.
+    // The type boxes: MPEG audio, playlists, data files, other audio.
     bool MPEGAudio;
     bool WinAmp;
     bool MPEGData;
+    bool OtherAudio;
     // The type box of a kind the dialog offers (FolderChoices); null for another kind.
     const bool* Chosen(int kind) const;
 
@@ -48,6 +49,6 @@ public:
 
     // Insert after a successful CheckFolder: LastInputPath := Folder, one scan
     // per pattern handing every file to addFile (the window repaints after
-    // each), then the five options go back into settings.
+    // each), then the six options go back into settings.
     void Insert(TAppSettings& settings, const TAddFileCallback& addFile) const;
 };

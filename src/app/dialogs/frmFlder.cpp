@@ -78,6 +78,8 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
                                "Check to enable inserting WinAmp playlists.");
     cbMPEGData = Make<QCheckBox>(this, "cbMPEGData", FolderLabel(FileKindCatalogue),
                                  "Check to enable inserting MPEG DataFiles.");
+    cbOtherAudio = Make<QCheckBox>(this, "cbOtherAudio", FolderLabel(FileKindOtherAudio),
+                                   "Check to enable inserting FLAC, Ogg, MP4, WAV, AIFF, WMA and other audio files.");
     rbImportAll = Make<QRadioButton>(this, "rbImportAll", "Insert all files", "Insert all files. Filters are disabled.");
     btnOK = Make<QPushButton>(this, "btnOK", "&Insert", "Click to insert matching files.");
     btnOK->setDefault(true);
@@ -112,12 +114,13 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
     cbMPEGAudio->setChecked(selection_.MPEGAudio);
     cbWinAmp->setChecked(selection_.WinAmp);
     cbMPEGData->setChecked(selection_.MPEGData);
+    cbOtherAudio->setChecked(selection_.OtherAudio);
     UpdateEnabledStates();
 
     // The enabled states follow clicks, not typing.
     for (QRadioButton* radio : {rbImportSelectedTypes, rbImportAll})
         connect(radio, &QRadioButton::clicked, this, &TfrmFolderSelect::UpdateEnabledStates);
-    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData})
+    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData, cbOtherAudio})
         connect(box, &QCheckBox::clicked, this, &TfrmFolderSelect::UpdateEnabledStates);
     connect(btnSelectFolder, &QPushButton::clicked, this, &TfrmFolderSelect::btnSelectFolderClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmFolderSelect::btnOKClick);
@@ -136,6 +139,7 @@ void TfrmFolderSelect::ReadControls()
     selection_.MPEGAudio = cbMPEGAudio->isChecked();
     selection_.WinAmp = cbWinAmp->isChecked();
     selection_.MPEGData = cbMPEGData->isChecked();
+    selection_.OtherAudio = cbOtherAudio->isChecked();
 }
 
 QCheckBox* TfrmFolderSelect::TypeBox(int kind) const
@@ -143,6 +147,7 @@ QCheckBox* TfrmFolderSelect::TypeBox(int kind) const
     switch (kind) {
     case FileKindAudio: return cbMPEGAudio;
     case FileKindM3U: return cbWinAmp;
+    case FileKindOtherAudio: return cbOtherAudio;
     default: return cbMPEGData;
     }
 }
@@ -151,7 +156,7 @@ void TfrmFolderSelect::UpdateEnabledStates()
 {
     ReadControls();
     selection_.UpdateEnabledStates();
-    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData})
+    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData, cbOtherAudio})
         box->setEnabled(selection_.TypeBoxesEnabled);
     btnOK->setEnabled(selection_.InsertEnabled);
 }

@@ -60,6 +60,7 @@ private:
     QCheckBox* cbMPEGAudio;
     QCheckBox* cbWinAmp;
     QCheckBox* cbMPEGData;
+    QCheckBox* cbOtherAudio;
     QRadioButton* rbImportAll;
     QPushButton* btnOK;
     QPushButton* btnCancel;

@@ -269,9 +269,9 @@ std::optional<THeader> HeaderAt(TByteSource& bytes, std::int64_t at)
 
 } // namespace
 
-std::int64_t ID3v2TagsEnd(TByteSource& bytes)
+std::int64_t ID3v2TagsEnd(TByteSource& bytes, std::int64_t from)
 {
-    std::int64_t at = 0;
+    std::int64_t at = from;
     while (const std::optional<THeader> h = HeaderAt(bytes, at))
         at += h->End;
     return at;

@@ -36,10 +36,10 @@ struct TID3v2Tag {
     TID3v2Values Values;
 };
 
-// The offset behind the ID3v2 tags at the start of the bytes (several tags in
-// a row are passed together); 0 when the bytes do not begin with a tag.
-// May lie past the end of the bytes when a header claims more than there is.
-std::int64_t ID3v2TagsEnd(TByteSource& bytes);
+// The offset behind the ID3v2 tags at offset from of the bytes (several tags
+// in a row are passed together); from when no tag begins there. May lie past
+// the end of the bytes when a header claims more than there is.
+std::int64_t ID3v2TagsEnd(TByteSource& bytes, std::int64_t from = 0);
 
 // Reads the tag at the start of the bytes; nothing when there is none. Frames
 // the values do not need are passed by their sizes without being read; a tag

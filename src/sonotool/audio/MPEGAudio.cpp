@@ -169,6 +169,8 @@ std::string_view TMPEGAudio::FileNameView() const
 
 bool IsValidRecord(const TMPEGAudioData& d)
 {
+    if (d.Codec != static_cast<std::uint8_t>(TAudioCodec::MPEG))
+        return d.Codec <= LastAudioCodec && d.SampleRate > 0 && d.BitRate > 0 && d.FileSize > 5 && d.FileDate != 0;
     return d.FileSize > 5 && d.Version > 0 && d.Layer > 0 && d.FileDate != 0 &&
            (d.BitRate == -1 || d.BitRate > 0) && d.SampleRate > 0;
 }

@@ -126,8 +126,9 @@ public:
     std::string ProtectionText(std::string_view yes, std::string_view no) const;
 };
 
-// The validity test of a record: FileSize > 5, a version, a layer, a FileDate,
-// a bit rate (or -1) and a sample rate.
+// The validity test of a record. MPEG audio: FileSize > 5, a version, a
+// layer, a FileDate, a bit rate (or -1) and a sample rate. Another format: a
+// known codec, a sample rate, a bit rate, FileSize > 5 and a FileDate.
 bool IsValidRecord(const TMPEGAudioData& data);
 
 // Shows "Error openning file: " + FileName as an error with Cancel, Retry and

@@ -2,12 +2,14 @@
 // the Xing header and the ID3v1 and ID3v2 tags.
 #include "sonotool/audio/MPEGRead.h"
 
+#include "sonotool/audio/AudioSignature.h"
 #include "sonotool/audio/BufferedFile.h"
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/FrameSearch.h"
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/ID3v2.h"
 #include "sonotool/audio/MPEGFrame.h"
+#include "sonotool/audio/OtherAudio.h"
 #include "sonotool/audio/TagChoice.h"
 #include "text/TextHelpers.h"
 
@@ -134,6 +136,16 @@ int ReadFile(TMPEGAudio& audio, std::string_view givenName)
     return ReadAudioBytes(file, audio);
 }
 
+// Reads a file whose container signature is known; a failed read leaves the
+// record cleared but for its name and facts.
+int ReadRecognised(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& audio)
+{
+    const int result = ReadOtherAudio(bytes, signature, audio);
+    if (result != ReadDone)
+        ResetCandidate(audio);
+    return result;
+}
+
 } // namespace
 
 int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
@@ -143,9 +155,30 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         // when the setting asks for the tag: "ID3v1 only" reads as it always did.
         std::optional<TID3v2Tag> id3v2;
         std::int64_t searchFrom = 0;
+        // Where the container behind ID3v2 tags at the start begins, when
+        // that is still to be checked after the frame search.
+        std::int64_t tagsEndToCheck = 0;
         if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only) {
             id3v2 = ReadID3v2(bytes);
             searchFrom = ID3v2TagsEnd(bytes);
+            // The search reads these bytes first anyway.
+            const TAudioSignature signature = AudioSignatureAt(bytes, searchFrom);
+            if (signature.Recognised())
+                return ReadRecognised(bytes, signature, audio);
+        } else {
+            // The first bytes are read in one go with the search's first ones.
+            const TAudioSignature signature = AudioSignatureAt(bytes, 0);
+            if (signature.Recognised())
+                return ReadRecognised(bytes, signature, audio);
+            // Behind ID3v2 tags the search passes through the tags as it
+            // always did; the container's signature is looked at when the
+            // search is done, where its reads have come near it.
+            std::array<std::uint8_t, ID3v2HeaderSize> head{};
+            if (bytes.Size() >= static_cast<std::int64_t>(head.size())) {
+                bytes.ReadAt(0, head.data(), head.size());
+                TMemoryBytes headBytes(head);
+                tagsEndToCheck = ID3v2TagsEnd(headBytes);
+            }
         }
         std::optional<TConfirmedFrame> frame;
         if (searchFrom < bytes.Size())
@@ -153,6 +186,11 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         // A tag size that lies past the audio: the whole file is searched.
         if (!frame && searchFrom > 0)
             frame = FindConfirmedFrame(bytes, ReaderSearchRules);
+        if (tagsEndToCheck > 0) {
+            const TAudioSignature signature = AudioSignatureAt(bytes, ID3v2TagsEnd(bytes, tagsEndToCheck));
+            if (signature.Recognised())
+                return ReadRecognised(bytes, signature, audio);
+        }
         if (!frame) {
             ResetCandidate(audio);
             return ReadFailed;

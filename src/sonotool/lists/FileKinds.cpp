@@ -1,5 +1,6 @@
 #include "sonotool/lists/FileKinds.h"
 
+#include "sonotool/audio/AudioSignature.h"
 #include "sonotool/audio/FrameSearch.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/M3U.h"
@@ -31,6 +32,9 @@ bool HasConfirmedFrame(TByteSource& bytes)
     return bytes.Size() > 4 && FindConfirmedFrame(bytes, KindSearchRules).has_value();
 }
 
+// A container other than bare MPEG audio begins at the start.
+bool HasAudioSignature(TByteSource& bytes) { return AudioSignatureAt(bytes, 0).Recognised(); }
+
 template <typename TWriter>
 int SaveWith(TMPEGAudioList& list, const std::string& fileName, const TListSaveOptions& options, std::string_view)
 {
@@ -42,6 +46,9 @@ constexpr std::array<std::string_view, 3> MPEGExtensions{".mp3", ".mp2", ".mpg"}
 constexpr std::array<std::string_view, 2> M3UExtensions{".m3u", ".m3u8"};
 constexpr std::array<std::string_view, 1> PLSExtensions{".pls"};
 constexpr std::array<std::string_view, 1> CatalogueExtensions{".m3d"};
+constexpr std::array<std::string_view, 18> OtherAudioExtensions{
+    ".flac", ".ogg", ".oga", ".opus", ".spx", ".m4a", ".m4b", ".mp4", ".wav",
+    ".aif",  ".aiff", ".aifc", ".wma", ".asf", ".wv", ".tta", ".ape", ".mpc"};
 
 const TFileKindInfo Kinds[] = {
     {
@@ -115,6 +122,26 @@ const TFileKindInfo Kinds[] = {
         .ExportChoice = "MP3 DataFile Catalogue (*.m3d)",
         .ExportFilter = "Mp3 Datafile (*.m3d)",
     },
+    {
+        .Kind = FileKindOtherAudio,
+        .Group = TKindGroup::Audio,
+        .Reader = TKindReader::TagLib,
+        .Extensions = OtherAudioExtensions,
+        .Recognition = TRecognition::Signature,
+        .Recognise = HasAudioSignature,
+        .Load = [](TMPEGAudioList& list, const std::string& fileName) { return list.AddFile(fileName); },
+        .Save = nullptr,
+        .Pattern = "*.flac *.ogg *.oga *.opus *.spx *.m4a *.m4b *.mp4 *.wav *.aif *.aiff *.aifc *.wma *.asf *.wv "
+                   "*.tta *.ape *.mpc",
+        .AddFile = {7, "Other audio (*.flac *.ogg *.oga *.opus *.spx *.m4a *.m4b *.mp4 *.wav *.aif *.aiff *.aifc "
+                       "*.wma *.asf *.wv *.tta *.ape *.mpc)"},
+        .SupportedTypes = 4,
+        .Folder = {4, "Other audio (*.flac;*.ogg;*.oga;*.opus;*.spx;*.m4a;*.m4b;*.mp4;*.wav;*.aif;*.aiff;*.aifc;"
+                      "*.wma;*.asf;*.wv;*.tta;*.ape;*.mpc)"},
+        .ExportType = -1,
+        .ExportChoice = {},
+        .ExportFilter = {},
+    },
 };
 
 // The kinds that have a place (a non-zero position) in order of it.
@@ -166,10 +193,30 @@ std::vector<std::string> AddFileFilters()
         supported += kind->Pattern;
     }
     std::vector<std::string> filters{supported + ")"};
-    for (const TFileKindInfo* kind : InOrderOf([](const TFileKindInfo& k) { return k.AddFile.Position; }))
+    const auto addAllFiles = [&] {
+        if (filters.size() == static_cast<std::size_t>(AllFilesFilter) - 1)
+            filters.emplace_back("All files (*)");
+    };
+    for (const TFileKindInfo* kind : InOrderOf([](const TFileKindInfo& k) { return k.AddFile.Position; })) {
+        if (kind->AddFile.Position > AllFilesFilter)
+            addAllFiles();
         filters.emplace_back(kind->AddFile.Label);
-    filters.emplace_back("All files (*)");
+    }
+    addAllFiles();
     return filters;
+}
+
+std::vector<std::string_view> KindPatterns(const TFileKindInfo& kind)
+{
+    std::vector<std::string_view> patterns;
+    std::string_view rest = kind.Pattern;
+    while (!rest.empty()) {
+        const auto space = rest.find(' ');
+        if (space != 0)
+            patterns.push_back(rest.substr(0, space));
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return patterns;
 }
 
 std::vector<const TFileKindInfo*> FolderChoices()

@@ -22,6 +22,7 @@ inline constexpr int FileKindM3U = 1;
 inline constexpr int FileKindCatalogue = 2;
 inline constexpr int FileKindAudio = 3;
 inline constexpr int FileKindPLS = 4;
+inline constexpr int FileKindOtherAudio = 5;  // audio of a container TagLib reads (FLAC, Ogg, MP4, ...)
 
 // Export types, as the settings file stores them ("ExportType") and in the
 // order of the Export dialog's type box.
@@ -30,8 +31,9 @@ inline constexpr int ExportTypeM3U = 1;
 inline constexpr int ExportTypePLS = 2;
 
 // How a kind's bytes are recognised. The kind test tries every signature
-// first, then every frame scan, and only then the extensions: a fixed
-// signature is certain, a scan may find frames inside any file.
+// first, then every frame scan, then the signatures of audio kinds behind
+// ID3v2 tags at the start, and only then the extensions: a fixed signature
+// is certain, a scan may find frames inside any file.
 enum class TRecognition {
     Extension,  // by extension alone (playlists are plain text)
     Signature,  // fixed bytes at a fixed place
@@ -48,6 +50,7 @@ enum class TKindGroup {
 // Which reader takes a file of the kind.
 enum class TKindReader {
     MPEGAudio,  // TMPEGAudio: MPEG frames with ID3v1 and ID3v2 tags
+    TagLib,     // TMPEGAudio through TagLib, by the container's signature
     ListFile,   // the kind's own Load: a list read entry by entry
 };
 
@@ -79,7 +82,8 @@ struct TFileKindInfo {
     int (*Save)(TMPEGAudioList& list, const std::string& fileName, const TListSaveOptions& options,
                 std::string_view title) = nullptr;
 
-    // The pattern Add File's filters and the folder scan match names with.
+    // The patterns Add File's filters and the folder scan match names with,
+    // separated by spaces.
     std::string_view Pattern;
     TKindChoice AddFile;         // Add File's filter for the kind alone
     int SupportedTypes = 0;      // its place in Add File's "Supported types" filter (0: not there)
@@ -104,8 +108,14 @@ std::string_view ExportExtension(int exportType);
 std::vector<std::string_view> ExportChoices();
 
 // Add File's filters in order (their number from 1 is "LastFileType"):
-// "Supported types (...)", one per kind, then every file.
+// "Supported types (...)", one per kind, with "All files (*)" as number
+// AllFilesFilter (kinds placed behind it came later and keep the numbers
+// stored before them).
 std::vector<std::string> AddFileFilters();
+inline constexpr int AllFilesFilter = 6;
+
+// The patterns of a kind's Pattern, which holds them separated by spaces.
+std::vector<std::string_view> KindPatterns(const TFileKindInfo& kind);
 
 // The folder dialog's type boxes from the top: each box's kind.
 std::vector<const TFileKindInfo*> FolderChoices();
