@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -213,28 +212,16 @@ TEST(EncodedFile, ALongTextKeepsItsStartInTheRecordAndItsWholeBeside)
 {
     // A Vorbis comment of 40 characters, the 30th of them two bytes long.
     const std::string title = std::string(29, 'a') + "\xC3\xA9" + std::string(10, 'b');
-    TempDir dir;
-    const std::string path = dir.File("long.flac");
-    const std::string command = "ffmpeg -v error -y -i '" + Fixture("flac16.flac") + "' -c copy -metadata title='" +
-                                title + "' '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "needs ffmpeg";
-    const TMPEGAudio audio = ReadFile(path);
+    const TMPEGAudio audio = ReadFile(Fixture("flac-long-title.flac"));
     EXPECT_EQ(audio.Data.Title.View(), std::string(29, 'a'));
     EXPECT_EQ(audio.Whole.Title, title);
 }
 
 TEST(EncodedFile, WithoutTagIsNamedByItsFile)
 {
-    TempDir dir;
-    const std::string path = dir.File("untagged.flac");
-    const std::string command =
-        "ffmpeg -v error -y -i '" + Fixture("flac16.flac") + "' -c copy -map_metadata -1 '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "needs ffmpeg";
-    const TMPEGAudio audio = ReadFile(path);
+    const TMPEGAudio audio = ReadFile(Fixture("flac-untagged.flac"));
     EXPECT_EQ(audio.Data.TagId.View(), "BAD");
-    EXPECT_EQ(audio.Data.Title.View(), "untagged.flac");
+    EXPECT_EQ(audio.Data.Title.View(), "flac-untagged.flac");
     EXPECT_EQ(audio.Data.Codec, static_cast<std::uint8_t>(TAudioCodec::FLAC));
     EXPECT_TRUE(audio.IsValid());
 }

@@ -2,6 +2,7 @@
 
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/audio/TagChoice.h"
+#include "text/TextHelpers.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
@@ -251,7 +252,7 @@ int ReadOtherAudio(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& au
 
     TWholeTexts whole;
     if (values->Empty())
-        d.Title = LastComponent(audio.FileNameView());
+        d.Title = std::string(NamePartAnySeparator(audio.FileNameView()));
     else
         ChooseTags(nullptr, &*values, true, d, whole);
     audio.Data = d;
