@@ -1,6 +1,6 @@
-// The frame search over bytes in memory: the candidates it tries, where the
-// reader's and the file kind test's rules part, read errors, the sync scan
-// and the Xing header.
+// The frame search over bytes in memory: the candidates it tries, the pairs
+// that confirm one another, where the reader's and the file kind test's rules
+// part, read errors, the sync scan and the Xing and VBRI headers.
 #include "sonotool/audio/ByteOrder.h"
 #include "sonotool/audio/ByteSource.h"
 #include "sonotool/audio/FrameSearch.h"
@@ -54,12 +54,27 @@ std::string SmallFramesInsideALargeHeader()
     return header.substr(0, 3) + Frames(Small, 3);
 }
 
+// A frame whose header a second one at frame distance seems to confirm, but
+// of another stream: the second header's frame is not confirmed either.
+std::string DisagreeingPair(const MpegFrameSpec& first, const MpegFrameSpec& second)
+{
+    return MpegFrame(first) + MpegFrame(second) + std::string(8, '\0');
+}
+
 struct SearchRow {
     const char* name;
     std::string bytes;
     std::optional<std::int64_t> reader;  // where the reader's rules find the first frame
     std::optional<std::int64_t> kind;    // where the kind test's rules find it
 };
+
+// The disagreeing pair, then frames of one stream.
+SearchRow PairThenFrames(const char* name, const MpegFrameSpec& first, const MpegFrameSpec& second)
+{
+    const std::string pair = DisagreeingPair(first, second);
+    const auto at = static_cast<std::int64_t>(pair.size());
+    return {name, pair + Frames(Small, 3), at, at};
+}
 
 class FrameSearchTest : public testing::TestWithParam<SearchRow> {};
 
@@ -100,7 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         SearchRow{"FrameReachingTheEndSkipsItsWord", SmallFramesInsideALargeHeader(), 3 + 208, std::nullopt},
         // A confirming word cut by the end: the reader gives up, the kind test
         // goes on at the next byte.
-        SearchRow{"SecondHeaderPastTheEnd", LargeHeaderThenSmallFrames(1045), std::nullopt, 4}),
+        SearchRow{"SecondHeaderPastTheEnd", LargeHeaderThenSmallFrames(1045), std::nullopt, 4},
+        // Two frames of one stream share version, layer and sample rate: a
+        // pair that differs in one of them confirms nothing.
+        PairThenFrames("PairOfAnotherVersion", {.Version = 2, .BitRate = 64, .SampleRate = 22050},
+                       {.Version = 3, .BitRate = 64, .SampleRate = 11025}),
+        PairThenFrames("PairOfAnotherLayer", {.Layer = 3}, {.Layer = 2}),
+        PairThenFrames("PairOfAnotherSampleRate", {.SampleRate = 44100}, {.SampleRate = 48000}),
+        PairThenFrames("PairOfAnotherStream", {.Version = 2, .Layer = 1, .BitRate = 32, .SampleRate = 16000},
+                       {.Layer = 2, .BitRate = 224, .SampleRate = 48000}),
+        // Bit rate, padding, mode and CRC may change from frame to frame.
+        SearchRow{"PairOfAnotherBitRateAndMode",
+                  MpegFrame({.BitRate = 320, .Padding = true}) + MpegFrame({.BitRate = 32, .Mode = 3, .Crc = true}) +
+                      std::string(8, '\0'),
+                  0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FrameSearchTest, CountsTheCandidatesItRejects)
@@ -241,6 +269,48 @@ INSTANTIATE_TEST_SUITE_P(
                     XingRow{"IdOnly", "Xing", TXingHeader::Unusable, 0},
                     XingRow{"FewerThanFourBytes", "Xin", TXingHeader::Unusable, 0},
                     XingRow{"Nothing", "", TXingHeader::Unusable, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// "VBRI", version 1, delay, quality, then the byte and frame counts.
+std::string VBRIBlock(std::string_view id, std::uint32_t bytes, std::uint32_t frames)
+{
+    std::string s(id);
+    s += std::string("\0\x01\x02\x41\0\x4B", 6);
+    for (std::uint32_t v : {bytes, frames})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s += static_cast<char>(v >> shift);
+    return s;
+}
+
+struct VBRIRow {
+    const char* name;
+    std::string bytes;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> counts;  // bytes, frames
+};
+
+class VBRIParseTest : public testing::TestWithParam<VBRIRow> {};
+
+TEST_P(VBRIParseTest, ReadsTheCountsOfAWholeHeader)
+{
+    const std::optional<TVBRIHeader> vbri = ParseVBRI(Bytes(GetParam().bytes));
+    ASSERT_EQ(vbri.has_value(), GetParam().counts.has_value());
+    if (vbri) {
+        EXPECT_EQ(vbri->Bytes, GetParam().counts->first);
+        EXPECT_EQ(vbri->Frames, GetParam().counts->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, VBRIParseTest,
+    testing::Values(VBRIRow{"Counts", VBRIBlock("VBRI", 6467000, 8500), std::pair{6467000u, 8500u}},
+                    VBRIRow{"WithTableBehind", VBRIBlock("VBRI", 1, 0x01020304) + std::string(200, '\xFF'),
+                            std::pair{1u, 0x01020304u}},
+                    VBRIRow{"NoBytesCounted", VBRIBlock("VBRI", 0, 9), std::pair{0u, 9u}},
+                    VBRIRow{"NoFrames", VBRIBlock("VBRI", 6467000, 0), std::nullopt},
+                    VBRIRow{"CutInTheFrameCount", VBRIBlock("VBRI", 6467000, 8500).substr(0, 17), std::nullopt},
+                    VBRIRow{"SmallLetters", VBRIBlock("vbri", 6467000, 8500), std::nullopt},
+                    VBRIRow{"Xing", VBRIBlock("Xing", 6467000, 8500), std::nullopt},
+                    VBRIRow{"Nothing", "", std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

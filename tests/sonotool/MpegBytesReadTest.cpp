@@ -1,4 +1,4 @@
-// Reading a record from bytes in memory: the frame search, the Xing header
+// Reading a record from bytes in memory: the frame search, the Xing and VBRI headers
 // and the tag, as the reader applies them to a file's bytes.
 #include "sonotool/Messages.h"
 #include "sonotool/audio/ByteSource.h"
@@ -225,6 +225,61 @@ TEST_F(BytesReadTest, XingCutByTheEndOfTheFileFails)
     bytes.replace(21, 8, std::string("Xing\0\0\0\x01", 8));
     ExpectClearedWithFacts(ReadBytes(bytes, ReadFailed), 64);
 }
+
+// A VBRI header, as Fraunhofer's encoders write it in place of Xing, put into
+// the first frame at offset at: "VBRI", version, delay, quality, the byte and
+// frame counts, a table of contents of two entries.
+std::string WithVBRI(std::string file, std::size_t at, std::uint32_t bytes, std::uint32_t frames)
+{
+    std::string vbri = std::string("VBRI\0\x01\x04\x60\0\x4B", 10);
+    for (std::uint32_t v : {bytes, frames, 0x00020001u, 0x00020001u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            vbri += static_cast<char>(v >> shift);
+    vbri += std::string("\x10\x00\x20\x00", 4);
+    file.replace(at, vbri.size(), vbri);
+    return file;
+}
+
+struct VBRIRow {
+    const char* name;
+    MpegFrameSpec frame;
+    std::size_t at;
+    std::uint32_t bytes, frames;
+    int bitRate, duration, frameLength;  // frameLength -1: the file's size by the frame count
+};
+
+class VBRITest : public BytesReadTest, public ::testing::WithParamInterface<VBRIRow> {};
+
+TEST_P(VBRITest, GivesDurationAndAverageFrameLengthAsXingDoes)
+{
+    const VBRIRow& r = GetParam();
+    MpegFileSpec spec;
+    spec.Frame = r.frame;
+    spec.FrameCount = 10;
+    spec.Tag = Id3v1Spec{.Title = "Fraunhofer"};
+    const TMPEGAudio a = ReadBytes(WithVBRI(BuildMpegFile(spec), r.at, r.bytes, r.frames));
+    EXPECT_TRUE(a.IsValid());
+    EXPECT_EQ(a.Data.BitRate, r.bitRate);
+    EXPECT_EQ(a.Data.Duration, r.duration);
+    EXPECT_EQ(a.Data.FrameLength, r.frameLength >= 0 ? r.frameLength : a.Data.FileSize / std::int64_t{r.frames});
+    EXPECT_EQ(a.Data.Title.Str(), "Fraunhofer");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, VBRITest,
+    ::testing::Values(
+        // 8500 frames of 1152 samples at 44100 Hz: 222 s; 6467000 bytes over
+        // them: 760-byte frames, 233 kbit/s on average.
+        VBRIRow{"Mpeg1", {.BitRate = 32}, 36, 6467000, 8500, -1, 222, 760},
+        // At 36 whatever the version and mode, where Xing moves.
+        VBRIRow{"Mpeg2Mono", {.Version = 2, .BitRate = 32, .SampleRate = 22050, .Mode = 3}, 36, 52000, 1000, -1, 26, 52},
+        VBRIRow{"NoBytesCounted", {.BitRate = 32}, 36, 0, 100, -1, 3, -1},
+        VBRIRow{"LongerThan16Bits", {.BitRate = 32}, 36, 0xFFFFFFFFu, 0x00FFFFFFu, -1, 65535, 256},
+        // No frames counted, or not at 36: the file reads as its frame header says.
+        VBRIRow{"NoFramesCounted", {.BitRate = 32}, 36, 6467000, 0, 32, 0, 104},
+        VBRIRow{"AtTheXingOffsetOfMpeg2", {.Version = 2, .BitRate = 32, .SampleRate = 22050}, 21, 52000, 1000, 32, 0,
+                104}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BytesReadTest, LowerCaseTagIsNoTag)
 {

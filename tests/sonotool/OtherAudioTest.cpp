@@ -3,6 +3,7 @@
 // them), and look-alike files whose bytes hold MPEG frame headers that must
 // never make them MPEG audio.
 #include "sonotool/audio/AudioSignature.h"
+#include "sonotool/audio/FrameSearch.h"
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/audio/MPEGRead.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,12 +79,14 @@ std::vector<SignatureCase> SignatureCases()
         {"APE", "MAC \x96\x0f", TAudioContainer::APE, TAudioCodec::APE},
         {"MusepackSV8", "MPCKSH", TAudioContainer::Musepack, TAudioCodec::Musepack},
         {"MusepackSV7", "MP+\x07", TAudioContainer::Musepack, TAudioCodec::Musepack},
+        {"Matroska", "\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01", TAudioContainer::Matroska, TAudioCodec::MPEG},
         // Near misses are no signature.
         {"RIFFOfAnotherKind", With("RIFF\x24\0\0\0", 8, "AVI "), TAudioContainer::None, TAudioCodec::MPEG},
         {"FORMOfAnotherKind", With("FORM\0\0\0\x24", 8, "8SVX"), TAudioContainer::None, TAudioCodec::MPEG},
         {"FtypAtTheStart", "ftyp\0\0\0\0", TAudioContainer::None, TAudioCodec::MPEG},
         {"ASFGuidCut", asf.substr(0, 15), TAudioContainer::None, TAudioCodec::MPEG},
         {"CutSignature", "fLa", TAudioContainer::None, TAudioCodec::MPEG},
+        {"CutMatroska", "\x1A\x45\xDF", TAudioContainer::None, TAudioCodec::MPEG},
         {"Empty", "", TAudioContainer::None, TAudioCodec::MPEG},
         {"MPEGFrame", MpegFrame({}), TAudioContainer::None, TAudioCodec::MPEG},
     };
@@ -263,10 +268,40 @@ TEST(EncodedFile, EachIsKnownByItsBytesUnderAnyName)
 
 // ---- look-alikes: containers holding MPEG frame headers -------------------
 
+// Frame headers one frame apart: a pair the frame search would confirm.
+std::string AgreeingFrames()
+{
+    const MpegFrameSpec frame{.Version = 1, .Layer = 1, .BitRate = 192, .SampleRate = 48000};
+    std::string frames;
+    for (int i = 0; i < 4; ++i)
+        frames += MpegFrame(frame);
+    return frames;
+}
+
+// Sync words one frame apart whose headers disagree, as compressed data holds
+// them: an MPEG-2 Layer I header at 16 kHz, and at its frame length an MPEG-1
+// Layer II one at 48 kHz and 224 kbit/s (whose own frame nothing follows).
+std::string DisagreeingSyncs()
+{
+    return MpegFrame({.Version = 2, .Layer = 1, .BitRate = 32, .SampleRate = 16000}) +
+           MpegFrame({.Version = 1, .Layer = 2, .BitRate = 224, .SampleRate = 48000});
+}
+
+// The EBML header of a WebM file: its ID, size, then version, read version,
+// ID length, size length and the doc type.
+std::string MatroskaHead()
+{
+    static const char head[] = "\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\xF7\x81\x01\x42\xF2\x81\x04\x42\xF3\x81"
+                               "\x08\x42\x82\x84webm\x42\x87\x81\x04\x42\x85\x81\x02";
+    return {head, sizeof head - 1};
+}
+
 struct LookAlikeCase {
     const char* Name;
     std::string Head;
-    TAudioCodec Codec;
+    std::optional<TAudioCodec> Codec;  // nothing: the container is not read
+    std::string Data = AgreeingFrames();  // the container's data, holding sync words
+    int Kind = FileKindOtherAudio;
 };
 
 std::vector<LookAlikeCase> LookAlikeCases()
@@ -277,6 +312,12 @@ std::vector<LookAlikeCase> LookAlikeCases()
         {"MP4", With("\0\0\0\x18", 4, "ftypM4A \0\0\0\0M4A mdat"), TAudioCodec::AAC},
         {"FLAC", "fLaC", TAudioCodec::FLAC},
         {"OggVorbis", OggPage("\x01vorbis"), TAudioCodec::Vorbis},
+        {"FLACDisagreeingSyncs", "fLaC", TAudioCodec::FLAC, DisagreeingSyncs()},
+        {"OggSpeexDisagreeingSyncs", OggPage("Speex   1.2.0"), TAudioCodec::Speex, DisagreeingSyncs()},
+        // Matroska may carry MPEG audio, but no reader here reads it: a file
+        // that is no known kind, unreadable when its name says MPEG audio.
+        {"Matroska", MatroskaHead(), std::nullopt, AgreeingFrames(), FileKindUnknown},
+        {"MatroskaDisagreeingSyncs", MatroskaHead(), std::nullopt, DisagreeingSyncs(), FileKindUnknown},
     };
 }
 
@@ -284,13 +325,8 @@ class LookAlike : public testing::TestWithParam<LookAlikeCase> {};
 
 TEST_P(LookAlike, IsNeverMPEGAudioWhateverTheTagChoice)
 {
-    // Frame headers one frame apart behind the head: a pair the frame
-    // search would confirm.
-    const MpegFrameSpec frame{.Version = 1, .Layer = 1, .BitRate = 192, .SampleRate = 48000};
-    std::string bytes = GetParam().Head + std::string(50, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes += MpegFrame(frame);
-    bytes += std::string(500, '\0');
+    const LookAlikeCase& c = GetParam();
+    std::string bytes = c.Head + std::string(50, '\0') + c.Data + std::string(500, '\0');
     TempDir dir;
     const std::string path = dir.Write("look.alike", bytes);
     for (TTagSource source : {TTagSource::ID3v1Only, TTagSource::ID3v2First, TTagSource::ID3v1First}) {
@@ -303,16 +339,70 @@ TEST_P(LookAlike, IsNeverMPEGAudioWhateverTheTagChoice)
         EXPECT_EQ(audio.Data.Version, 0);
         EXPECT_EQ(audio.Data.Layer, 0);
         EXPECT_NE(audio.Data.SampleRate, 48000);
-        if (result == ReadDone)
-            EXPECT_EQ(audio.Data.Codec, static_cast<std::uint8_t>(GetParam().Codec));
-        else
+        if (!c.Codec) {
+            EXPECT_EQ(result, ReadFailed);
+        }
+        if (result == ReadDone) {
+            EXPECT_EQ(audio.Data.Codec, static_cast<std::uint8_t>(*c.Codec));
+        } else {
             EXPECT_FALSE(audio.IsValid());
+        }
     }
-    EXPECT_EQ(TMPEGAudioList::FileKind(path), FileKindOtherAudio);
+    EXPECT_EQ(TMPEGAudioList::FileKind(path), c.Kind);
+}
+
+// Without its signature the container's data is searched: only sync words
+// whose headers agree make a frame.
+TEST_P(LookAlike, DataConfirmsAFrameOnlyWhenItsHeadersAgree)
+{
+    const LookAlikeCase& c = GetParam();
+    const std::string data = std::string(50, '\0') + c.Data + std::string(500, '\0');
+    TMemoryBytes bytes(Bytes(data));
+    EXPECT_EQ(FindConfirmedFrame(bytes, ReaderSearchRules).has_value(), c.Data == AgreeingFrames());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LookAlike, testing::ValuesIn(LookAlikeCases()),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(LookAlike, MatroskaIsNoMPEGAudioUnderAnMPEGNameOrBehindATag)
+{
+    TempDir dir;
+    const std::string data = MatroskaHead() + AgreeingFrames() + std::string(500, '\0');
+    const std::string named = dir.Write("film.mp3", data);
+    const std::string tagged = dir.Write("tagged.mka", Id3v2Block({.PictureBytes = 3000}) + data);
+    for (const std::string& path : {named, tagged})
+        for (TTagSource source : {TTagSource::ID3v1Only, TTagSource::ID3v2First}) {
+            SCOPED_TRACE(path);
+            TMPEGAudio audio;
+            audio.OnFileError = nullptr;
+            audio.ReadOptions.TagSource = source;
+            audio.SetFileName(path);
+            EXPECT_EQ(audio.Read(), ReadFailed);
+            EXPECT_EQ(audio.Data.Layer, 0);
+            EXPECT_EQ(audio.Data.FileSize, static_cast<std::int32_t>(std::filesystem::file_size(path)));
+        }
+    // No known kind even under an MPEG name (a folder scan that lists it by
+    // its name finds it unreadable, as above).
+    EXPECT_EQ(TMPEGAudioList::FileKind(named), FileKindUnknown);
+}
+
+TEST(LookAlike, MPEGFramesInAMatroskaFileFromFfmpegAreNotReadAsMPEG)
+{
+    const std::string path = Fixture("mp3.mka");
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    TMemoryBytes head(Bytes(bytes));
+    EXPECT_EQ(AudioSignatureAt(head, 0).Container, TAudioContainer::Matroska);
+    for (TTagSource source : {TTagSource::ID3v1Only, TTagSource::ID3v2First}) {
+        TMPEGAudio audio;
+        audio.OnFileError = nullptr;
+        audio.ReadOptions.TagSource = source;
+        audio.SetFileName(path);
+        EXPECT_EQ(audio.Read(), ReadFailed);
+        EXPECT_EQ(audio.Data.SampleRate, 0);
+    }
+    EXPECT_EQ(TMPEGAudioList::FileKind(path), FileKindUnknown);
+}
 
 TEST(OtherAudioRecord, IsValidWithAKnownCodecARateASizeAndADate)
 {

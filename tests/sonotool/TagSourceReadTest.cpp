@@ -136,9 +136,9 @@ TEST(TagSourceWhole, LongValuesStayWholeBesideTheRecord)
     EXPECT_EQ(TitleView(fromCatalogue), a.Data.Title.View());
 }
 
-// A picture holding two look-alike headers one frame apart: behind the tag
-// the search finds the true first frame (192 kbit/s); "ID3v1 only" walks
-// byte by byte through the tag and takes the picture's pair.
+// A picture holding two look-alike headers one frame apart: the bytes of the
+// tag are never audio, so behind it the search finds the true first frame
+// (192 kbit/s) whatever the tag choice.
 TEST(TagSourceSearch, FrameSearchStartsBehindTheTag)
 {
     const MpegFrameSpec fake{.BitRate = 128};
@@ -150,9 +150,36 @@ TEST(TagSourceSearch, FrameSearchStartsBehindTheTag)
     spec.Lead = Id3v2Tag(tag);
     const std::string bytes = BuildMpegFile(spec);
 
-    EXPECT_EQ(ReadWith(bytes, V2First).Data.BitRate, 192);
-    EXPECT_EQ(ReadWith(bytes, V1First).Data.BitRate, 192);
-    EXPECT_EQ(ReadWith(bytes, V1Only).Data.BitRate, 128);
+    for (TTagSource source : {V2First, V1First, V1Only})
+        EXPECT_EQ(ReadWith(bytes, source).Data.BitRate, 192) << static_cast<int>(source);
+}
+
+// Text frames in UTF-16 begin with the byte-order mark FF FE: before a text
+// beginning with "p" its four bytes are a valid MPEG-1 Layer I header (224
+// kbit/s, 44100 Hz, CRC), and two such texts one frame (240 bytes) apart make
+// a pair that agrees in version, layer and sample rate.
+TEST(TagSourceSearch, ByteOrderMarksOneFrameApartAreNoFrames)
+{
+    const MpegFrameSpec bom{.Layer = 1, .BitRate = 224, .SampleRate = 44100, .Crc = true};
+    ASSERT_EQ(MpegHeaderBytes(bom), std::string("\xFF\xFEp\0", 4));
+    Id3v2TagSpec tag{.Version = 3, .Padding = 300};
+    tag.Frames = {TextFrame("TIT2", "p" + std::string(99, 'x'), Utf16), TextFrame("TALB", std::string(16, 'a')),
+                  TextFrame("TPE1", "performer", Utf16)};
+    const std::string tagBytes = Id3v2Tag(tag);
+    const std::size_t first = tagBytes.find("\xFF\xFEp");
+    ASSERT_EQ(tagBytes.find("\xFF\xFEp", first + 1), first + static_cast<std::size_t>(MpegFrameBytes(bom)));
+
+    MpegFileSpec spec;
+    spec.Frame = {.BitRate = 48};
+    spec.Lead = tagBytes;
+    const std::string bytes = BuildMpegFile(spec);
+    for (TTagSource source : {V2First, V1First, V1Only}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        const TMPEGAudio a = ReadWith(bytes, source);
+        EXPECT_EQ(a.Data.Layer, 3);
+        EXPECT_EQ(a.Data.BitRate, 48);
+        EXPECT_EQ(a.Data.SampleRate, 44100);
+    }
 }
 
 TEST(TagSourceSearch, TagClaimingMoreThanTheFileIsSearchedWhole)
@@ -160,10 +187,12 @@ TEST(TagSourceSearch, TagClaimingMoreThanTheFileIsSearchedWhole)
     Id3v2TagSpec tag{.Version = 3, .Frames = {TextFrame("TIT2", "Song")}, .Size = 50'000'000};
     MpegFileSpec spec;
     spec.Lead = Id3v2Tag(tag);
-    const TMPEGAudio a = ReadWith(BuildMpegFile(spec), V2First);
-    EXPECT_TRUE(a.IsValid());
-    EXPECT_EQ(a.Data.BitRate, 128);
-    EXPECT_EQ(TitleView(a), "Song");
+    for (TTagSource source : {V2First, V1Only}) {
+        const TMPEGAudio a = ReadWith(BuildMpegFile(spec), source);
+        EXPECT_TRUE(a.IsValid());
+        EXPECT_EQ(a.Data.BitRate, 128);
+    }
+    EXPECT_EQ(TitleView(ReadWith(BuildMpegFile(spec), V2First)), "Song");
 }
 
 TEST(TagSourceSearch, FooterAndTagsInARowArePassed)
@@ -179,6 +208,7 @@ TEST(TagSourceSearch, FooterAndTagsInARowArePassed)
     const TMPEGAudio a = ReadWith(BuildMpegFile(spec), V2First);
     EXPECT_EQ(a.Data.BitRate, 192);
     EXPECT_EQ(TitleView(a), "Song");
+    EXPECT_EQ(ReadWith(BuildMpegFile(spec), V1Only).Data.BitRate, 192);
 }
 
 // Read from a file, the whole title reaches the style items and the 30-byte

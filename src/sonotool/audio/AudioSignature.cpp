@@ -70,6 +70,8 @@ TAudioSignature AudioSignatureOf(std::span<const std::uint8_t> head)
         return {C::APE, TAudioCodec::APE};
     if (Holds(head, 0, "MPCK") || Holds(head, 0, "MP+"))
         return {C::Musepack, TAudioCodec::Musepack};
+    if (Holds(head, 0, "\x1A\x45\xDF\xA3"))
+        return {C::Matroska, TAudioCodec::MPEG};
     return {};
 }
 

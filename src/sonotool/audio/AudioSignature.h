@@ -22,6 +22,8 @@ enum class TAudioContainer : std::uint8_t {
     TrueAudio, // "TTA1"
     APE,       // "MAC "
     Musepack,  // "MPCK" (stream version 8) or "MP+" (version 7)
+    Matroska,  // the EBML header's ID, 1A 45 DF A3 (Matroska and WebM): may carry
+               // MPEG audio, but no reader here reads the container
 };
 
 struct TAudioSignature {
@@ -30,7 +32,10 @@ struct TAudioSignature {
     // for an Ogg stream of an unknown codec TAudioCodec::MPEG, as for None.
     TAudioCodec Codec = TAudioCodec::MPEG;
 
+    // A container: its bytes are never searched for MPEG frames.
     bool Recognised() const { return Container != TAudioContainer::None; }
+    // A container that TagLib reads.
+    bool Readable() const { return Recognised() && Container != TAudioContainer::Matroska; }
 };
 
 // How many bytes from the container's start decide its signature: an Ogg

@@ -12,6 +12,18 @@ namespace {
 constexpr std::int64_t ProcessMessagesInterval = 300;
 constexpr std::int64_t HeaderSize = 4;
 
+// What every frame of one stream shares: a second header that differs in one
+// of them is a sync look-alike (inside FLAC, Speex or Matroska data, say),
+// no confirmation.
+struct TStreamKind {
+    int Version = 0;
+    int Layer = 0;
+    int SampleRate = 0;
+    bool operator==(const TStreamKind&) const = default;
+};
+
+TStreamKind StreamKindOf(const TMPEGAudioData& d) { return {d.Version, d.Layer, d.SampleRate}; }
+
 // Calls ProcessMessages once for each multiple of the interval that the
 // position passes in (from, to].
 void PassPositions(std::int64_t from, std::int64_t to)
@@ -49,8 +61,9 @@ public:
             }
             const std::int64_t second = start + frameLength;
             if (second + HeaderSize <= size_) {
+                const TStreamKind first = StreamKindOf(scratch_);
                 const std::uint32_t word = WordAt(second);
-                if (ParseHeader(word, scratch_))
+                if (ParseHeader(word, scratch_) && StreamKindOf(scratch_) == first)
                     return TConfirmedFrame{start, word, falseCandidates};
             } else if (rules_.SecondHeaderPastTheEndEndsSearch) {
                 return std::nullopt;

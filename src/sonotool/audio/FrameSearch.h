@@ -1,5 +1,6 @@
 // The search for the first MPEG audio frame of a file: a frame header that a
-// second header exactly one frame later confirms. The reader and the file
+// second header exactly one frame later, of the same version, layer and
+// sample rate, confirms. The reader and the file
 // kind test share it; they differ only where TFrameSearchRules says.
 #pragma once
 

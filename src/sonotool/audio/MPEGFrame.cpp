@@ -163,3 +163,16 @@ TXingHeader ParseXing(std::span<const std::uint8_t> bytes)
         return {TXingHeader::Unusable};
     return {TXingHeader::Usable, frames};
 }
+
+std::optional<TVBRIHeader> ParseVBRI(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t IdSize = 4;
+    constexpr std::size_t BytesOffset = 10;
+    constexpr std::size_t FramesOffset = 14;
+    if (bytes.size() < VBRIHeaderSize || std::memcmp(bytes.data(), "VBRI", IdSize) != 0)
+        return std::nullopt;
+    const TVBRIHeader vbri{BigEndian32(bytes.data() + BytesOffset), BigEndian32(bytes.data() + FramesOffset)};
+    if (vbri.Frames == 0)
+        return std::nullopt;
+    return vbri;
+}

@@ -1,11 +1,12 @@
 // The MPEG audio frame header: decoding one header word, the frame size, and
-// the Xing header that a variable-bit-rate file keeps in its first frame.
+// the Xing or VBRI header that a variable-bit-rate file keeps in its first frame.
 #pragma once
 
 #include "sonotool/audio/MPEGAudio.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // Decodes a header word (four file bytes, big-endian) into the header fields
@@ -45,3 +46,21 @@ struct TXingHeader {
     std::uint32_t Frames = 0;
 };
 TXingHeader ParseXing(std::span<const std::uint8_t> bytes);
+
+// Fraunhofer's encoders write a VBRI header instead of Xing, always this many
+// bytes from the frame start (behind the header and 32 bytes of side information).
+inline constexpr int VBRIOffset = 36;
+
+// "VBRI", version, delay and quality (2 bytes each), byte count and frame
+// count (4 bytes each, big-endian); the table of contents that follows is
+// not needed.
+inline constexpr std::size_t VBRIHeaderSize = 18;
+
+// The counts of a VBRI header: the stream's bytes and frames.
+struct TVBRIHeader {
+    std::uint32_t Bytes = 0;
+    std::uint32_t Frames = 0;
+};
+// The VBRI header at the start of bytes; nothing when there is none, when
+// the bytes end inside it, or when it counts no frames.
+std::optional<TVBRIHeader> ParseVBRI(std::span<const std::uint8_t> bytes);

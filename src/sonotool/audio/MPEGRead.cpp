@@ -1,5 +1,5 @@
 // Reading an audio file into its record: the file's facts, the frame search,
-// the Xing header and the ID3v1 and ID3v2 tags.
+// the Xing or VBRI header and the ID3v1 and ID3v2 tags.
 #include "sonotool/audio/MPEGRead.h"
 
 #include "sonotool/audio/AudioSignature.h"
@@ -51,28 +51,44 @@ void ResetCandidate(TMPEGAudio& audio)
     audio.Data.FileSize = size;
 }
 
-// Applies the Xing header of the frame at start, when there is one; false
-// when it is unusable.
-bool ApplyXing(TByteSource& bytes, std::int64_t start, TMPEGAudioData& d)
+// Applies the Xing or VBRI header of the frame at start, when there is one;
+// false when a Xing header is unusable.
+bool ApplyVBRHeader(TByteSource& bytes, std::int64_t start, TMPEGAudioData& d)
 {
-    const std::int64_t at = start + XingOffset(d.Version, d.Mode);
-    std::array<std::uint8_t, XingHeaderSize> block{};
+    // One read holds both: the Xing header lies 13 to 36 bytes into the
+    // frame, the VBRI header's counts end 54 bytes into it.
+    constexpr std::size_t MaxXingOffset = 36;
+    static_assert(VBRIOffset + VBRIHeaderSize <= 13 + XingHeaderSize);
+    std::array<std::uint8_t, MaxXingOffset + XingHeaderSize> block{};
+    const auto xingOffset = static_cast<std::size_t>(XingOffset(d.Version, d.Mode));
     const auto n = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(bytes.Size() - at, 0, static_cast<std::int64_t>(XingHeaderSize)));
+        std::clamp<std::int64_t>(bytes.Size() - start, 0, static_cast<std::int64_t>(xingOffset + XingHeaderSize)));
     if (n > 0)
-        bytes.ReadAt(at, block.data(), n);
-    const TXingHeader xing = ParseXing(std::span(block.data(), n));
-    if (xing.State == TXingHeader::Absent)
-        return true;
+        bytes.ReadAt(start, block.data(), n);
+    const auto at = [&](std::size_t offset) { return std::span(block.data(), n).subspan(std::min(offset, n)); };
+
+    std::uint64_t frames = 0;
+    // The stream's bytes that the average frame length divides: the whole
+    // file for Xing, as ever; the byte count that VBRI always states.
+    std::uint64_t streamBytes = static_cast<std::uint64_t>(d.FileSize);
+    const TXingHeader xing = ParseXing(at(xingOffset));
     if (xing.State == TXingHeader::Unusable)
         return false;
+    if (xing.State == TXingHeader::Usable) {
+        frames = xing.Frames;
+    } else if (const std::optional<TVBRIHeader> vbri = ParseVBRI(at(VBRIOffset))) {
+        frames = vbri->Frames;
+        if (vbri->Bytes != 0)
+            streamBytes = vbri->Bytes;
+    } else {
+        return true;
+    }
     d.BitRate = -1;
     // Both fields hold 16 bits: longer durations and frames are held at 65535.
-    const auto samples = static_cast<std::uint64_t>(SamplesPerFrame(d.Layer, d.Version)) * xing.Frames;
+    const auto samples = static_cast<std::uint64_t>(SamplesPerFrame(d.Layer, d.Version)) * frames;
     const std::uint64_t seconds = RoundedQuotient(samples, static_cast<std::uint64_t>(d.SampleRate));
     d.Duration = static_cast<std::uint16_t>(std::min<std::uint64_t>(seconds, MaxUInt16));
-    const std::uint64_t average = static_cast<std::uint64_t>(d.FileSize) / xing.Frames;
-    d.FrameLength = static_cast<std::uint16_t>(std::min<std::uint64_t>(average, MaxUInt16));
+    d.FrameLength = static_cast<std::uint16_t>(std::min<std::uint64_t>(streamBytes / frames, MaxUInt16));
     return true;
 }
 
@@ -151,46 +167,24 @@ int ReadRecognised(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& au
 int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
 {
     try {
-        // The ID3v2 tag is read, and the frame search starts behind it, only
-        // when the setting asks for the tag: "ID3v1 only" reads as it always did.
+        // The ID3v2 tag's values are read only when the setting asks for
+        // them; its bytes are never audio, so the search starts behind the
+        // tags whatever the setting (sync look-alikes in a tag, such as two
+        // UTF-16 byte-order marks a frame apart, would pass for frames).
         std::optional<TID3v2Tag> id3v2;
-        std::int64_t searchFrom = 0;
-        // Where the container behind ID3v2 tags at the start begins, when
-        // that is still to be checked after the frame search.
-        std::int64_t tagsEndToCheck = 0;
-        if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only) {
+        if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only)
             id3v2 = ReadID3v2(bytes);
-            searchFrom = ID3v2TagsEnd(bytes);
-            // The search reads these bytes first anyway.
-            const TAudioSignature signature = AudioSignatureAt(bytes, searchFrom);
-            if (signature.Recognised())
-                return ReadRecognised(bytes, signature, audio);
-        } else {
-            // The first bytes are read in one go with the search's first ones.
-            const TAudioSignature signature = AudioSignatureAt(bytes, 0);
-            if (signature.Recognised())
-                return ReadRecognised(bytes, signature, audio);
-            // Behind ID3v2 tags the search passes through the tags as it
-            // always did; the container's signature is looked at when the
-            // search is done, where its reads have come near it.
-            std::array<std::uint8_t, ID3v2HeaderSize> head{};
-            if (bytes.Size() >= static_cast<std::int64_t>(head.size())) {
-                bytes.ReadAt(0, head.data(), head.size());
-                TMemoryBytes headBytes(head);
-                tagsEndToCheck = ID3v2TagsEnd(headBytes);
-            }
-        }
+        const std::int64_t searchFrom = ID3v2TagsEnd(bytes);
+        // The search reads these bytes first anyway.
+        const TAudioSignature signature = AudioSignatureAt(bytes, searchFrom);
+        if (signature.Recognised())
+            return ReadRecognised(bytes, signature, audio);
         std::optional<TConfirmedFrame> frame;
         if (searchFrom < bytes.Size())
             frame = FindConfirmedFrame(bytes, ReaderSearchRules, searchFrom);
         // A tag size that lies past the audio: the whole file is searched.
         if (!frame && searchFrom > 0)
             frame = FindConfirmedFrame(bytes, ReaderSearchRules);
-        if (tagsEndToCheck > 0) {
-            const TAudioSignature signature = AudioSignatureAt(bytes, ID3v2TagsEnd(bytes, tagsEndToCheck));
-            if (signature.Recognised())
-                return ReadRecognised(bytes, signature, audio);
-        }
         if (!frame) {
             ResetCandidate(audio);
             return ReadFailed;
@@ -200,7 +194,7 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         TMPEGAudioData d = audio.Data;
         // Counted from the first frame on: bytes before it (an ID3v2 tag) are no audio.
         ParseHeader(frame->SecondHeader, d, bytes.Size() - frame->Offset);
-        if (!ApplyXing(bytes, frame->Offset, d)) {
+        if (!ApplyVBRHeader(bytes, frame->Offset, d)) {
             ResetCandidate(audio);
             return ReadFailed;
         }

@@ -216,6 +216,7 @@ std::optional<TID3v2Values> ReadContainer(TByteSourceStream& stream, TAudioSigna
     }
     case C::APE: return read(TagLib::APE::File(&stream, true, Style), TAudioCodec::APE);
     case C::Musepack: return read(TagLib::MPC::File(&stream, true, Style), TAudioCodec::Musepack);
+    case C::Matroska:
     case C::None: break;
     }
     return std::nullopt;

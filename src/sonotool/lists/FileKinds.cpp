@@ -27,13 +27,15 @@ bool HasCatalogueSignature(TByteSource& bytes)
     return SameText(std::string_view(reinterpret_cast<const char*>(head + 1), 7), CatalogueFormat::SignatureName);
 }
 
+// MPEG frames, and no container that may hold some (Matroska) at the start.
 bool HasConfirmedFrame(TByteSource& bytes)
 {
-    return bytes.Size() > 4 && FindConfirmedFrame(bytes, KindSearchRules).has_value();
+    return bytes.Size() > 4 && !AudioSignatureAt(bytes, 0).Recognised() &&
+           FindConfirmedFrame(bytes, KindSearchRules).has_value();
 }
 
-// A container other than bare MPEG audio begins at the start.
-bool HasAudioSignature(TByteSource& bytes) { return AudioSignatureAt(bytes, 0).Recognised(); }
+// A container other than bare MPEG audio that TagLib reads begins at the start.
+bool HasAudioSignature(TByteSource& bytes) { return AudioSignatureAt(bytes, 0).Readable(); }
 
 template <typename TWriter>
 int SaveWith(TMPEGAudioList& list, const std::string& fileName, const TListSaveOptions& options, std::string_view)

@@ -37,6 +37,8 @@ make wma.wma 2 22050 1 -c:a wmav2 -b:a 32k
 make wavpack.wv 2 8000 1 -c:a wavpack
 make trueaudio.tta 1 8000 1 -c:a tta
 make lame.mp3 2 8000 1 -c:a libmp3lame -b:a 8k -id3v2_version 3
+# Its MPEG frames in a Matroska container.
+ffmpeg -v error -y -i lame.mp3 -c copy mp3.mka
 # The FLAC file again: with a 40-character title whose 30th character takes
 # two bytes, and with no tag at all.
 ffmpeg -v error -y -i flac16.flac -c copy -metadata title="$(printf 'a%.0s' {1..29})é$(printf 'b%.0s' {1..10})" \
