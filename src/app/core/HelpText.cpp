@@ -92,8 +92,8 @@ them is searched for MPEG audio frames.</p>
 <tr><td>Musepack</td><td>Musepack</td><td>APE and ID3v1</td></tr>
 </table>
 <p>An MPEG file gives its duration, bit rate, sample rate and channel mode
-from its first frame header and, for a variable bit rate, from the Xing
-header (the bit rate is then <code>VBR</code>). Every other format gives them
+from its first frame header and, for a variable bit rate, from the Xing or
+VBRI header (the bit rate is then <code>VBR</code>). Every other format gives them
 from its own stream header: the duration in whole seconds, the average bit
 rate in kbit/s, the sample rate, the number of channels and, for lossless and
 PCM audio, the bits per sample. <code>%Channels%</code> of an MPEG file is 1
