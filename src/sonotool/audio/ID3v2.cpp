@@ -321,16 +321,25 @@ public:
     }
 
 private:
-    // True when the bytes in [pos, end) are all zero: the padding behind the frames.
+    // True when the bytes in [pos, end) are all zero: the padding behind the
+    // frames. The zeros found before a non-zero byte are remembered, so that
+    // frames whose sizes all point into one long run of zeros scan it once.
     bool ZerosFrom(std::int64_t pos)
     {
+        if (pos >= zerosFrom_ && pos < nonZeroAt_)
+            return false;
         std::array<std::uint8_t, 4096> chunk{};
-        while (pos < end_) {
-            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(end_ - pos, chunk.size()));
-            body_.ReadAt(pos, chunk.data(), n);
-            if (std::any_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](std::uint8_t b) { return b != 0; }))
+        for (std::int64_t at = pos; at < end_;) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(end_ - at, chunk.size()));
+            body_.ReadAt(at, chunk.data(), n);
+            const auto nonZero = std::find_if(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n),
+                                              [](std::uint8_t b) { return b != 0; });
+            if (nonZero != chunk.begin() + static_cast<std::ptrdiff_t>(n)) {
+                zerosFrom_ = pos;
+                nonZeroAt_ = at + (nonZero - chunk.begin());
                 return false;
-            pos += static_cast<std::int64_t>(n);
+            }
+            at += static_cast<std::int64_t>(n);
         }
         return true;
     }
@@ -410,6 +419,8 @@ private:
     bool unsyncAll_;
     std::int64_t headerSize_;
     int idSize_;
+    std::int64_t zerosFrom_ = 0;  // [zerosFrom_, nonZeroAt_): zeros, then a non-zero byte
+    std::int64_t nonZeroAt_ = 0;
 };
 
 // The offset of the first frame in a body that the tag header says begins
