@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -22,10 +23,12 @@ public:
     void ReadAt(std::int64_t pos, void* out, std::size_t n) override
     {
         Read += n;
+        LargestRead = std::max(LargestRead, n);
         inner_.ReadAt(pos, out, n);
     }
     std::int64_t FindSync(std::int64_t from, std::int64_t last) override { return inner_.FindSync(from, last); }
     std::size_t Read = 0;
+    std::size_t LargestRead = 0;
 
 private:
     TMemoryBytes inner_;
@@ -210,31 +213,191 @@ TEST(ID3v2Read, FrameSizesThatLie)
     }
 }
 
-TEST(ID3v2Read, EmptyCompressedAndEncryptedFramesGiveNothing)
+// A 2.4 frame size that may be sync-safe or plain: a reading is trusted only
+// where it leads to a frame ID, to the end of the frames, or to padding that
+// runs to the tag's end; a zero byte alone proves nothing.
+TEST(ID3v2Read, Version24FrameSizeGuess)
+{
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::string Title;
+    };
+    std::vector<Case> cases;
+
+    // Plain sizes; the picture's size bytes 00 01 23 45 read sync-safe lead
+    // into the zeros of the picture, read plain to the title.
+    std::string picture = std::string(1, '\0') + "image/jpeg" + '\0' + '\3' + '\0';
+    picture += std::string(0x012345 - picture.size() - 2, '\0') + "\xFF\xD9";
+    Id3v2TagSpec plainPicture{.Version = 4, .Padding = 64, .PlainSizes = true};
+    plainPicture.Frames = {{"APIC", picture}, TextFrame("TIT2", "After the picture"), TextFrame("TPE1", "Band")};
+    cases.push_back({"plain sizes, zeros at the sync-safe end", Id3v2Tag(plainPicture), "After the picture"});
+
+    // Plain sizes; a UTF-16BE title of 257 bytes (00 00 01 01): read
+    // sync-safe, 129 bytes end on the zero high byte of a character.
+    const std::string title128(128, 't');
+    Id3v2TagSpec plainTitle{.Version = 4, .Padding = 64, .PlainSizes = true};
+    plainTitle.Frames = {TextFrame("TIT2", title128, Utf16BE), TextFrame("TPE1", "Band")};
+    cases.push_back({"plain sizes, UTF-16BE title", Id3v2Tag(plainTitle), title128});
+
+    // Sync-safe sizes; a title of 129 bytes (00 00 01 01) followed by junk
+    // with a zero where the plain reading (257) ends: the junk is no part of
+    // the title.
+    Id3v2TagSpec junkBehind{.Version = 4, .Padding = 300};
+    junkBehind.Frames = {TextFrame("TPE1", "Band"), TextFrame("TIT2", std::string(128, 's'))};
+    std::string junk(300, 'j');
+    junk[257 - 129] = '\0';
+    std::string bytes = Id3v2Tag(junkBehind);
+    bytes.replace(bytes.size() - junk.size(), junk.size(), junk);
+    cases.push_back({"sync-safe sizes, junk behind", bytes, std::string(128, 's')});
+
+    for (const Case& c : cases) {
+        const std::optional<TID3v2Tag> tag = Parse(c.Bytes + std::string(200, '\0'));
+        ASSERT_TRUE(tag) << c.Name;
+        EXPECT_EQ(tag->Values.Title, c.Title) << c.Name;
+        EXPECT_EQ(tag->Values.Artist, "Band") << c.Name;
+    }
+}
+
+// A whole-tag unsynchronised tag with a 5 MB picture before its text frames:
+// every value is read, through small reads.
+TEST(ID3v2Read, LargeUnsynchronisedTagIsReadInSmallPieces)
+{
+    for (const int version : {2, 3}) {
+        const bool v22 = version == 2;
+        Id3v2TagSpec spec{.Version = version, .Unsynchronised = true, .Padding = 100};
+        spec.Frames = {PictureFrame(5'000'000, version), TextFrame(v22 ? "TT2" : "TIT2", "\xC3\xBF after the picture"),
+                       TextFrame(v22 ? "TP1" : "TPE1", "Band")};
+        const std::string bytes = Id3v2Tag(spec);
+        CountingBytes source(bytes);
+        const std::optional<TID3v2Tag> tag = ReadID3v2(source);
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->Values.Title, "\xC3\xBF after the picture") << version;
+        EXPECT_EQ(tag->Values.Artist, "Band") << version;
+        EXPECT_LT(source.LargestRead, 1'000'000u) << version;
+    }
+}
+
+// TYER is the 2.3 name of the year: a 2.4 tag's TDRC wins over it wherever it
+// stands; it gives the year when there is no TDRC. In 2.3 TYER is the year.
+TEST(ID3v2Read, YearFrameOfTheTagsVersionWins)
+{
+    struct Case {
+        int Version;
+        std::vector<Id3v2FrameSpec> Frames;
+        std::string Year;
+    };
+    const Case cases[] = {
+        {4, {TextFrame("TYER", "1999"), TextFrame("TDRC", "2004-05-01")}, "2004-05-01"},
+        {4, {TextFrame("TDRC", "2004"), TextFrame("TYER", "1999")}, "2004"},
+        {4, {TextFrame("TYER", "1999")}, "1999"},
+        {4, {TextFrame("TYER", "1999"), {"TDRC", ""}}, "1999"},
+        {3, {TextFrame("TYER", "1999")}, "1999"},
+    };
+    for (const Case& c : cases) {
+        Id3v2TagSpec spec{.Version = c.Version, .Frames = c.Frames};
+        EXPECT_EQ(ParseValues(spec).Year, c.Year) << c.Version << " " << c.Frames[0].Id;
+    }
+}
+
+// Compressed frames are unpacked; data that is no zlib stream, or that would
+// unpack past a text frame's bound, gives nothing and the frames behind are
+// still read.
+TEST(ID3v2Read, CompressedFrames)
 {
     Id3v2TagSpec v3{.Version = 3};
-    v3.Frames = {{"TIT2", ""}, TextFrame("TIT2", "Second title"), TextFrame("TPE1", "Packed"),
-                 TextFrame("TALB", "Secret"), TextFrame("TCON", "Grouped")};
-    v3.Frames[2].FormatFlags = 0x80;
-    v3.Frames[3].FormatFlags = 0x40;
-    v3.Frames[4].FormatFlags = 0x20;
-    v3.Frames[4].Data.insert(0, 1, '\x07');  // the group byte
+    v3.Frames = {CompressedFrame(TextFrame("TIT2", "Packed title"), 3),
+                 CompressedFrame(TextFrame("TPE1", Unicode, Utf16), 3),
+                 CompressedFrame({"COMM", CommentFrameData("", "Packed note", Latin1)}, 3)};
+    // Grouped as well: the group byte stands behind the unpacked size.
+    Id3v2FrameSpec grouped = CompressedFrame(TextFrame("TALB", "Grouped album"), 3);
+    grouped.FormatFlags |= 0x20;
+    grouped.Data.insert(4, 1, '\x07');
+    v3.Frames.push_back(grouped);
+    TID3v2Values v = ParseValues(v3);
+    EXPECT_EQ(v.Title, "Packed title");
+    EXPECT_EQ(v.Artist, Unicode);
+    EXPECT_EQ(v.Comment, "Packed note");
+    EXPECT_EQ(v.Album, "Grouped album");
+
+    // 2.4, also unsynchronised after compressing (the stream holds 0xFF bytes).
+    for (const bool unsync : {false, true}) {
+        Id3v2TagSpec v4{.Version = 4, .Unsynchronised = unsync};
+        // Latin-1 letters in no order, so that the stream holds 0xFF bytes.
+        std::string ys;
+        std::uint32_t x = 1;
+        for (int i = 0; i < 2000; ++i) {
+            x = x * 1103515245u + 12345u;
+            const unsigned c = 0xA0 + (x >> 16) % 0x60;
+            ys += static_cast<char>(0xC0 | c >> 6);
+            ys += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        v4.Frames = {CompressedFrame(TextFrame("TIT2", LongTitle + " " + ys, Latin1), 4),
+                     CompressedFrame(TextFrame("TPE1", Unicode, Utf8), 4)};
+        ASSERT_NE(v4.Frames[0].Data.find('\xFF'), std::string::npos);
+        v = ParseValues(v4);
+        EXPECT_EQ(v.Title, LongTitle + " " + ys) << unsync;
+        EXPECT_EQ(v.Artist, Unicode) << unsync;
+    }
+
+    Id3v2TagSpec broken{.Version = 3};
+    broken.Frames = {TextFrame("TIT2", "Not zlib"),
+                     CompressedFrame(TextFrame("TALB", std::string(8'000'000, 'a')), 3),
+                     CompressedFrame(TextFrame("TPE1", "Cut short"), 3), TextFrame("TCON", "Behind")};
+    broken.Frames[0].FormatFlags = 0x80;
+    broken.Frames[2].Data.resize(broken.Frames[2].Data.size() - 3);
+    v = ParseValues(broken);
+    EXPECT_EQ(v.Title, "");
+    EXPECT_EQ(v.Album, "");
+    EXPECT_EQ(v.Artist, "");
+    EXPECT_EQ(v.Genre, "Behind");
+}
+
+TEST(ID3v2Read, EmptyAndEncryptedFramesGiveNothing)
+{
+    Id3v2TagSpec v3{.Version = 3};
+    v3.Frames = {{"TIT2", ""}, TextFrame("TIT2", "Second title"), TextFrame("TALB", "Secret"),
+                 TextFrame("TCON", "Grouped")};
+    v3.Frames[2].FormatFlags = 0x40;
+    v3.Frames[3].FormatFlags = 0x20;
+    v3.Frames[3].Data.insert(0, 1, '\x07');  // the group byte
     TID3v2Values v = ParseValues(v3);
     EXPECT_EQ(v.Title, "Second title");
-    EXPECT_EQ(v.Artist, "");
     EXPECT_EQ(v.Album, "");
     EXPECT_EQ(v.Genre, "Grouped");
 
     Id3v2TagSpec v4{.Version = 4};
-    v4.Frames = {TextFrame("TPE1", "Packed"), TextFrame("TALB", "Secret"), TextFrame("TIT2", "Indicated")};
-    v4.Frames[0].FormatFlags = 0x08;
-    v4.Frames[1].FormatFlags = 0x04;
-    v4.Frames[2].FormatFlags = 0x01;
-    v4.Frames[2].Data.insert(0, std::string{'\0', '\0', '\0', '\x0A'});  // data length indicator
+    v4.Frames = {TextFrame("TALB", "Secret"), TextFrame("TIT2", "Indicated")};
+    v4.Frames[0].FormatFlags = 0x04;
+    v4.Frames[1].FormatFlags = 0x01;
+    v4.Frames[1].Data.insert(0, std::string{'\0', '\0', '\0', '\x0A'});  // data length indicator
     v = ParseValues(v4);
-    EXPECT_EQ(v.Artist, "");
     EXPECT_EQ(v.Album, "");
     EXPECT_EQ(v.Title, "Indicated");
+}
+
+// Some taggers set the extended-header flag and write no extended header:
+// the frame ID at the body's start, read as a header size, is impossible, and
+// the frames are read from there. Bytes that are neither give no values.
+TEST(ID3v2Read, ExtendedHeaderFlagWithoutTheHeader)
+{
+    for (const int version : {3, 4}) {
+        Id3v2TagSpec spec{.Version = version, .Padding = 50};
+        spec.Frames = {TextFrame("TIT2", "Punk To Funk"), TextFrame("TPE1", "FatBoy Slim"),
+                       TextFrame(version == 4 ? "TDRC" : "TYER", "1996")};
+        std::string bytes = Id3v2Tag(spec);
+        bytes[5] = static_cast<char>(bytes[5] | 0x40);
+        std::optional<TID3v2Tag> tag = Parse(bytes);
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->Values.Title, "Punk To Funk") << version;
+        EXPECT_EQ(tag->Values.Artist, "FatBoy Slim") << version;
+        EXPECT_EQ(tag->Values.Year, "1996") << version;
+
+        bytes[10] = 't';  // no frame ID: nothing to read
+        tag = Parse(bytes);
+        ASSERT_TRUE(tag);
+        EXPECT_TRUE(tag->Values.Empty()) << version;
+    }
 }
 
 TEST(ID3v2Read, CommentIsTheFirstWithoutDescription)

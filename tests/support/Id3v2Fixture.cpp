@@ -2,6 +2,10 @@
 
 #include "support/MpegFixture.h"
 
+#include <zlib.h>
+
+#include <stdexcept>
+
 namespace {
 
 std::u32string CodePoints(std::string_view utf8)
@@ -97,6 +101,31 @@ Id3v2FrameSpec TextFrame(std::string id, std::string_view text, Id3v2Encoding en
     return {std::move(id), TextFrameData(text, encoding)};
 }
 
+std::string ZlibCompressed(std::string_view bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not compress");
+    out.resize(size);
+    return out;
+}
+
+Id3v2FrameSpec CompressedFrame(Id3v2FrameSpec frame, int version)
+{
+    const auto size = static_cast<std::uint32_t>(frame.Data.size());
+    const std::string packed = ZlibCompressed(frame.Data);
+    if (version == 4) {
+        frame.Data = SyncSafeBytes(size) + packed;
+        frame.FormatFlags |= 0x09;
+    } else {
+        frame.Data = BigEndianBytes(size, 4) + packed;
+        frame.FormatFlags |= 0x80;
+    }
+    return frame;
+}
+
 Id3v2FrameSpec PictureFrame(std::size_t bytes, int version)
 {
     const std::string header = MpegHeaderBytes(MpegFrameSpec{});
@@ -126,7 +155,8 @@ std::string Id3v2Tag(const Id3v2TagSpec& tag)
         if (tag.Version == 2) {
             body += f.Id + BigEndianBytes(size, 3);
         } else {
-            body += f.Id + (tag.Version == 4 ? SyncSafeBytes(size) : BigEndianBytes(size, 4));
+            const bool syncSafe = tag.Version == 4 && !tag.PlainSizes;
+            body += f.Id + (syncSafe ? SyncSafeBytes(size) : BigEndianBytes(size, 4));
             body += '\0';
             body += static_cast<char>(f.FormatFlags | (frameUnsync ? 0x02 : 0));
         }

@@ -1,6 +1,6 @@
 // Writes ID3v2 tags of versions 2.2, 2.3 and 2.4 for tests: text and comment
 // frames in each text encoding, unsynchronisation, an extended header, a 2.4
-// footer, padding, and sizes that lie.
+// footer, padding, compressed frames, plain sizes in 2.4, and sizes that lie.
 //
 //   Id3v2TagSpec tag{.Version = 4};
 //   tag.Frames = {TextFrame("TIT2", "Song", Utf8), PictureFrame(500000)};
@@ -30,6 +30,7 @@ struct Id3v2TagSpec {
     bool ExtendedHeader = false;
     bool Footer = false;  // 2.4 only
     std::size_t Padding = 0;
+    bool PlainSizes = false;  // 2.4 frame sizes as plain big-endian numbers, as some writers put them
     std::optional<std::uint32_t> Size = {};  // written instead of the true body size
 };
 
@@ -40,6 +41,12 @@ std::string TextFrameData(std::string_view text, Id3v2Encoding encoding);
 std::string CommentFrameData(std::string_view description, std::string_view text, Id3v2Encoding encoding,
                              std::string_view language = "eng");
 Id3v2FrameSpec TextFrame(std::string id, std::string_view text, Id3v2Encoding encoding = Latin1);
+// The frame with its data compressed by zlib and the compression flag set:
+// 2.3 puts the unpacked size (4 bytes) before the data, 2.4 the data length
+// indicator (flag 0x01 beside 0x08).
+Id3v2FrameSpec CompressedFrame(Id3v2FrameSpec frame, int version);
+// The bytes compressed into a zlib stream.
+std::string ZlibCompressed(std::string_view bytes);
 // An APIC frame with a picture of the given size (bytes 0xFF 0xFB ... that a
 // byte-by-byte frame search would take for headers).
 Id3v2FrameSpec PictureFrame(std::size_t bytes, int version = 3);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -199,6 +200,70 @@ TEST_F(TagLibCompare, TagLayouts)
     }
 }
 
+// Tags that writers get wrong or that use the rarer parts of the format:
+// plain frame sizes in 2.4, junk behind the frames, a large unsynchronised
+// tag, both year frames, compressed frames, an extended-header flag without
+// the header.
+TEST_F(TagLibCompare, HardTags)
+{
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+    };
+    std::vector<Case> cases;
+
+    Id3v2TagSpec plainPicture = FullTag(4, Latin1, "After the picture");
+    plainPicture.PlainSizes = true;
+    plainPicture.Padding = 64;
+    std::string picture = std::string(1, '\0') + "image/jpeg" + '\0' + '\3' + '\0';
+    picture += std::string(0x012345 - picture.size() - 2, '\0') + "\xFF\xD9";  // size bytes 00 01 23 45
+    plainPicture.Frames.insert(plainPicture.Frames.begin(), {"APIC", picture});
+    cases.push_back({"plainpicture", Id3v2Tag(plainPicture)});
+
+    Id3v2TagSpec plainTitle = FullTag(4, Utf16BE, std::string(128, 't'));  // title size bytes 00 00 01 01
+    plainTitle.PlainSizes = true;
+    // The long comment first: as the last frame TagLib would cut it (see DeliberateDifferences).
+    std::rotate(plainTitle.Frames.rbegin(), plainTitle.Frames.rbegin() + 1, plainTitle.Frames.rend());
+    cases.push_back({"plaintitle", Id3v2Tag(plainTitle)});
+
+    Id3v2TagSpec junkBehind = FullTag(4, Latin1, std::string(128, 's'));
+    std::rotate(junkBehind.Frames.begin(), junkBehind.Frames.begin() + 1, junkBehind.Frames.end());  // title last
+    junkBehind.Padding = 300;
+    std::string junk(300, 'j');
+    junk[257 - 129] = '\0';
+    std::string junkBytes = Id3v2Tag(junkBehind);
+    junkBytes.replace(junkBytes.size() - junk.size(), junk.size(), junk);
+    cases.push_back({"junk", junkBytes});
+
+    Id3v2TagSpec unsync = FullTag(3, Latin1, "\xC3\xBF behind a picture");
+    unsync.Unsynchronised = true;
+    unsync.Frames.insert(unsync.Frames.begin(), PictureFrame(5'000'000));
+    cases.push_back({"unsyncpicture", Id3v2Tag(unsync)});
+
+    Id3v2TagSpec years = FullTag(4, Utf8, "Two years");
+    years.Frames.insert(years.Frames.begin(), TextFrame("TYER", "1999"));
+    cases.push_back({"years", Id3v2Tag(years)});
+
+    for (const int version : {3, 4}) {
+        Id3v2TagSpec packed = FullTag(version, Utf16, Unicode);
+        for (Id3v2FrameSpec& f : packed.Frames)
+            f = CompressedFrame(f, version);
+        cases.push_back({"compressed", Id3v2Tag(packed)});
+
+        Id3v2TagSpec lying = FullTag(version, Latin1, "Punk To Funk");
+        std::string lyingBytes = Id3v2Tag(lying);
+        lyingBytes[5] = static_cast<char>(lyingBytes[5] | 0x40);  // the extended-header flag, no header
+        cases.push_back({"extendedflag", lyingBytes});
+    }
+
+    int n = 0;
+    for (const Case& c : cases) {
+        MpegFileSpec spec;
+        spec.Lead = c.Bytes;
+        ExpectSame(Write(std::string(c.Name) + std::to_string(n++) + ".mp3", spec));
+    }
+}
+
 TEST_F(TagLibCompare, GenreAndTrackForms)
 {
     const char* genres[] = {"(17)", "17", "(17)Rock", "Rock", "Chamber Pop", "(125)"};
@@ -257,6 +322,20 @@ TEST_F(TagLibCompare, DeliberateDifferences)
     const std::string emptyPath = Write("empty.mp3", spec);
     EXPECT_EQ(TrackloreValues(emptyPath).Artist, "Behind an empty frame");
     EXPECT_EQ(TagLibValues(emptyPath).Artist, "");
+
+    // A 2.4 tag with plain frame sizes whose last frame's sync-safe reading
+    // falls short: its plain reading ends exactly at the end of the frames.
+    // TagLib trusts only a frame ID there and cuts the text; the reader, like
+    // mutagen, takes the end of the frames (or padding to the tag's end) too.
+    const std::string text(133, 'c');  // 1 + 2 * 133 = 267 bytes: 00 00 01 0B
+    for (const std::size_t padding : {0u, 64u}) {
+        Id3v2TagSpec plain{.Version = 4, .Padding = padding, .PlainSizes = true};
+        plain.Frames = {TextFrame("TPE1", "Band"), TextFrame("TIT2", text, Utf16BE)};
+        spec.Lead = Id3v2Tag(plain);
+        const std::string plainPath = Write("plainlast" + std::to_string(padding) + ".mp3", spec);
+        EXPECT_EQ(TrackloreValues(plainPath).Title, text) << padding;
+        EXPECT_EQ(TagLibValues(plainPath).Title, std::string(69, 'c')) << padding;  // read sync-safe: 139 bytes
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "sonotool/audio/ID3v2Text.h"
 #include "text/TextHelpers.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,9 +17,12 @@ namespace {
 // A wanted frame longer than this is passed like any other: no text the
 // values need comes near it, and a lying size must not cost a large read.
 constexpr std::uint32_t MaxTextFrame = 1 << 20;
-// A whole-tag unsynchronised tag must be read to find its frames; at most
-// this much of it is read (text frames come before pictures in practice).
-constexpr std::int64_t MaxUnsynchronisedRead = 4 << 20;
+// A compressed text frame may unpack to at most this much: a frame that
+// claims more gives nothing, so that a small frame cannot cost a large buffer.
+constexpr std::size_t MaxInflatedFrame = 4 << 20;
+// A whole-tag unsynchronised body is restored through a window of this many
+// bytes; a mark every this many bytes lets a read start near its place.
+constexpr std::size_t RestoreChunk = 64 << 10;
 
 // The tag header, 10 bytes:
 //   "ID3"  major version (2..4)  revision (never 0xFF)  flags  size (4 bytes,
@@ -40,8 +45,10 @@ constexpr std::uint8_t TagFooter = 1u << 4;
 //   2.3   ijk00000   i compressed   j encrypted   k grouping identity
 //   2.4   0h00kmnp   h grouping identity   k compressed   m encrypted
 //                    n unsynchronised   p data length indicator
-// A grouping identity puts one byte, a data length indicator four bytes,
-// before the frame's data.
+// Bytes before the frame's data: in 2.3 the decompressed size (4 bytes) of a
+// compressed frame, then a grouping identity (1); in 2.4 a grouping identity
+// (1), then the data length indicator (4), which a compressed frame always
+// carries. Compressed data is a zlib stream.
 constexpr std::size_t FrameSizeAt22 = 3, FrameSizeAt = 4, FormatFlagsAt = 9;
 constexpr std::uint8_t Frame23Compressed = 1u << 7;
 constexpr std::uint8_t Frame23Encrypted = 1u << 6;
@@ -51,7 +58,7 @@ constexpr std::uint8_t Frame24Compressed = 1u << 3;
 constexpr std::uint8_t Frame24Encrypted = 1u << 2;
 constexpr std::uint8_t Frame24Unsynchronised = 1u << 1;
 constexpr std::uint8_t Frame24DataLength = 1u << 0;
-constexpr std::size_t GroupBytes = 1, DataLengthBytes = 4;
+constexpr std::size_t GroupBytes = 1, DataLengthBytes = 4, DecompressedSizeBytes = 4;
 
 // The header fields of a tag starting at p (10 bytes); nothing when they do
 // not form one.
@@ -143,53 +150,213 @@ std::string FrameText(std::span<const std::uint8_t> data, TField field)
     return ID3v2TextToUtf8(data, encoding);
 }
 
-// Walks the frames of a tag body held by a byte source in [begin, end).
+// The bytes of a tag body as the frames count them.
+class TBody {
+public:
+    virtual ~TBody() = default;
+    virtual std::int64_t Size() const = 0;
+    // Copies the n bytes at pos (inside [0, Size())) to out.
+    virtual void ReadAt(std::int64_t pos, std::uint8_t* out, std::size_t n) = 0;
+};
+
+// A body stored as it is: the bytes of the source in [begin, end).
+class TPlainBody final : public TBody {
+public:
+    TPlainBody(TByteSource& bytes, std::int64_t begin, std::int64_t end) : bytes_(bytes), begin_(begin), end_(end) {}
+    std::int64_t Size() const override { return end_ - begin_; }
+    void ReadAt(std::int64_t pos, std::uint8_t* out, std::size_t n) override { bytes_.ReadAt(begin_ + pos, out, n); }
+
+private:
+    TByteSource& bytes_;
+    std::int64_t begin_;
+    std::int64_t end_;
+};
+
+// A body unsynchronised as a whole (2.2, 2.3): the zero behind each 0xFF is
+// dropped as the bytes are read, so that a tag of any size is read in bounded
+// memory. One pass over the stored bytes counts the restored size and marks
+// where each chunk of them starts among the restored bytes; a read starts at
+// the mark before its place, or where the previous read ended.
+class TRestoredBody final : public TBody {
+public:
+    TRestoredBody(TByteSource& bytes, std::int64_t begin, std::int64_t end)
+        : bytes_(bytes), begin_(begin), end_(end), window_(static_cast<std::size_t>(std::min<std::int64_t>(end - begin, RestoreChunk)))
+    {
+        TCursor c{begin_, 0, false};
+        while (c.Stored < end_) {
+            marks_.push_back(c);
+            Advance(c, INT64_MAX, nullptr, 0);
+        }
+        size_ = c.Restored;
+        last_ = {begin_, 0, false};
+    }
+
+    std::int64_t Size() const override { return size_; }
+
+    void ReadAt(std::int64_t pos, std::uint8_t* out, std::size_t n) override
+    {
+        TCursor c = last_;
+        if (c.Restored > pos) {
+            const auto after = std::upper_bound(marks_.begin(), marks_.end(), pos,
+                                                [](std::int64_t p, const TCursor& m) { return p < m.Restored; });
+            c = *(after - 1);
+        }
+        Advance(c, pos, nullptr, 0);
+        Advance(c, pos + static_cast<std::int64_t>(n), out, n);
+        if (c.Restored != pos + static_cast<std::int64_t>(n))
+            throw TByteReadError{};  // not reached: reads stay inside Size()
+        last_ = c;
+    }
+
+private:
+    struct TCursor {
+        std::int64_t Stored;    // offset of the next stored byte in the source
+        std::int64_t Restored;  // how many restored bytes lie before it
+        bool AfterFF;           // the byte before it was a 0xFF: a zero there is dropped
+    };
+
+    // Moves c on until it has restored the byte before `until` or reached the
+    // end of a chunk (when until is INT64_MAX) or of the body; copies the
+    // restored bytes to out while it has room for them.
+    void Advance(TCursor& c, std::int64_t until, std::uint8_t* out, std::size_t room)
+    {
+        const bool oneChunk = until == INT64_MAX;
+        std::size_t written = 0;
+        while (c.Restored < until && c.Stored < end_) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(end_ - c.Stored, static_cast<std::int64_t>(window_.size())));
+            bytes_.ReadAt(c.Stored, window_.data(), n);
+            std::size_t i = 0;
+            for (; i < n && c.Restored < until; ++i) {
+                const std::uint8_t b = window_[i];
+                if (c.AfterFF && b == 0) {
+                    c.AfterFF = false;
+                    continue;
+                }
+                c.AfterFF = b == 0xFF;
+                if (out && written < room)
+                    out[written++] = b;
+                ++c.Restored;
+            }
+            c.Stored += static_cast<std::int64_t>(i);
+            if (oneChunk)
+                return;
+        }
+    }
+
+    TByteSource& bytes_;
+    std::int64_t begin_;
+    std::int64_t end_;
+    std::int64_t size_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::vector<TCursor> marks_;
+    TCursor last_{};
+};
+
+bool IsFrameId(const std::uint8_t* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= '0' && p[i] <= '9')))
+            return false;
+    return true;
+}
+
+// The data of a zlib-compressed frame unpacked; nothing when it is no zlib
+// stream or unpacks to more than MaxInflatedFrame.
+std::vector<std::uint8_t> Inflated(std::span<const std::uint8_t> packed)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    z.next_in = const_cast<Bytef*>(packed.data());  // zlib's API is not const-correct
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::vector<std::uint8_t> out;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const std::size_t done = out.size();
+        if (done == MaxInflatedFrame)
+            break;
+        out.resize(std::min(MaxInflatedFrame, std::max<std::size_t>(done * 2, 4096)));
+        z.next_out = out.data() + done;
+        z.avail_out = static_cast<uInt>(out.size() - done);
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(out.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        return {};
+    return out;
+}
+
+// Walks the frames of a tag body from offset begin.
 class TFrameWalker {
 public:
-    TFrameWalker(TByteSource& bytes, std::int64_t begin, std::int64_t end, int version, bool unsyncAll)
-        : bytes_(bytes), pos_(begin), end_(end), version_(version), unsyncAll_(unsyncAll),
+    TFrameWalker(TBody& body, std::int64_t begin, int version, bool unsyncAll)
+        : body_(body), pos_(begin), end_(body.Size()), version_(version), unsyncAll_(unsyncAll),
           headerSize_(version == 2 ? 6 : 10), idSize_(version == 2 ? 3 : 4)
     {
     }
 
     void Run(TID3v2Values& values)
     {
+        // TYER is a 2.3 frame: in a 2.4 tag it gives the year only when no TDRC does.
+        std::string olderYear;
         std::array<std::uint8_t, 10> h{};
         while (pos_ + headerSize_ <= end_) {
-            bytes_.ReadAt(pos_, h.data(), static_cast<std::size_t>(headerSize_));
-            if (!IsFrameId(h.data()))
-                return;  // padding, or bytes that are no frame
+            body_.ReadAt(pos_, h.data(), static_cast<std::size_t>(headerSize_));
+            if (!IsFrameId(h.data(), idSize_))
+                break;  // padding, or bytes that are no frame
             const std::int64_t size = FrameSize(h.data());
             const std::int64_t dataAt = pos_ + headerSize_;
             if (dataAt + size > end_)
-                return;  // a size that runs past the tag: nothing behind it can be trusted
-            const TField field = FieldOf(std::string_view(reinterpret_cast<const char*>(h.data()), static_cast<std::size_t>(idSize_)));
-            std::string* value = ValueOf(values, field);
+                break;  // a size that runs past the tag: nothing behind it can be trusted
+            const std::string_view id(reinterpret_cast<const char*>(h.data()), static_cast<std::size_t>(idSize_));
+            const TField field = FieldOf(id);
+            std::string* value = version_ == 4 && id == "TYER" ? &olderYear : ValueOf(values, field);
             if (value && value->empty() && size > 0 && size <= MaxTextFrame)
                 *value = ReadFrame(h.data(), dataAt, size, field);
             pos_ = dataAt + size;
         }
+        if (values.Year.empty())
+            values.Year = std::move(olderYear);
     }
 
 private:
-    bool IsFrameId(const std::uint8_t* p) const
+    // True when the bytes in [pos, end) are all zero: the padding behind the
+    // frames. The zeros found before a non-zero byte are remembered, so that
+    // frames whose sizes all point into one long run of zeros scan it once.
+    bool ZerosFrom(std::int64_t pos)
     {
-        for (int i = 0; i < idSize_; ++i)
-            if (!((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= '0' && p[i] <= '9')))
+        if (pos >= zerosFrom_ && pos < nonZeroAt_)
+            return false;
+        std::array<std::uint8_t, 4096> chunk{};
+        for (std::int64_t at = pos; at < end_;) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(end_ - at, chunk.size()));
+            body_.ReadAt(at, chunk.data(), n);
+            const auto nonZero = std::find_if(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n),
+                                              [](std::uint8_t b) { return b != 0; });
+            if (nonZero != chunk.begin() + static_cast<std::ptrdiff_t>(n)) {
+                zerosFrom_ = pos;
+                nonZeroAt_ = at + (nonZero - chunk.begin());
                 return false;
+            }
+            at += static_cast<std::int64_t>(n);
+        }
         return true;
     }
 
-    // A frame starts at pos, or the tag's frames end there.
+    // A frame starts at pos, or the frames end there: the body ends, or only
+    // padding follows.
     bool FrameOrEndAt(std::int64_t pos)
     {
-        if (pos == end_)
-            return true;
-        if (pos + headerSize_ > end_)
+        if (pos > end_)
             return false;
-        std::array<std::uint8_t, 10> h{};
-        bytes_.ReadAt(pos, h.data(), static_cast<std::size_t>(headerSize_));
-        return h[0] == 0 || IsFrameId(h.data());
+        if (pos + headerSize_ <= end_) {
+            std::array<std::uint8_t, 10> h{};
+            body_.ReadAt(pos, h.data(), static_cast<std::size_t>(idSize_));
+            if (IsFrameId(h.data(), idSize_))
+                return true;
+        }
+        return ZerosFrom(pos);
     }
 
     std::int64_t FrameSize(const std::uint8_t* h)
@@ -200,8 +367,8 @@ private:
         if (version_ == 3)
             return plain;
         // Some writers put plain sizes into 2.4 tags: a size that is no
-        // sync-safe number, or one whose sync-safe reading leads nowhere while
-        // its plain reading leads to the next frame, is taken as plain.
+        // sync-safe number, or one whose sync-safe reading leads to no frame
+        // while its plain reading does, is taken as plain.
         if (!IsSyncSafe32(h + FrameSizeAt))
             return plain;
         const std::uint32_t safe = SyncSafe32(h + FrameSizeAt);
@@ -211,51 +378,67 @@ private:
         return safe;
     }
 
+    // The value of a wanted frame of the given size at `at`: the bytes before
+    // its data that its format flags announce passed, its unsynchronisation
+    // undone and its compression unpacked.
     std::string ReadFrame(const std::uint8_t* h, std::int64_t at, std::int64_t size, TField field)
     {
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+        body_.ReadAt(at, data.data(), data.size());
         std::size_t skip = 0;
-        bool unsync = false;
+        bool compressed = false;
         const std::uint8_t flags = h[FormatFlagsAt];
         if (version_ == 3) {
-            if ((flags & (Frame23Compressed | Frame23Encrypted)) != 0)
+            if ((flags & Frame23Encrypted) != 0)
                 return {};
-            skip = (flags & Frame23Grouped) ? GroupBytes : 0;
+            compressed = (flags & Frame23Compressed) != 0;
+            // The decompressed size (4 bytes) comes before the group byte.
+            skip = (compressed ? DecompressedSizeBytes : 0) + ((flags & Frame23Grouped) ? GroupBytes : 0);
         } else if (version_ == 4) {
-            if ((flags & (Frame24Compressed | Frame24Encrypted)) != 0)
+            if ((flags & Frame24Encrypted) != 0)
                 return {};
-            skip = ((flags & Frame24Grouped) ? GroupBytes : 0) + ((flags & Frame24DataLength) ? DataLengthBytes : 0);
-            unsync = unsyncAll_ || (flags & Frame24Unsynchronised) != 0;
+            compressed = (flags & Frame24Compressed) != 0;
+            // A compressed frame carries the data length even without its flag.
+            skip = ((flags & Frame24Grouped) ? GroupBytes : 0) +
+                   ((flags & Frame24DataLength) || compressed ? DataLengthBytes : 0);
+            if (unsyncAll_ || (flags & Frame24Unsynchronised) != 0)
+                RemoveUnsynchronisation(data);
         }
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-        bytes_.ReadAt(at, data.data(), data.size());
         if (skip >= data.size())
             return {};
-        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(skip));
-        if (unsync)
-            RemoveUnsynchronisation(data);
-        return FrameText(data, field);
+        const std::span<const std::uint8_t> rest = std::span(data).subspan(skip);
+        if (compressed)
+            return FrameText(Inflated(rest), field);
+        return FrameText(rest, field);
     }
 
-    TByteSource& bytes_;
+    TBody& body_;
     std::int64_t pos_;
     std::int64_t end_;
     int version_;
     bool unsyncAll_;
     std::int64_t headerSize_;
     int idSize_;
+    std::int64_t zerosFrom_ = 0;  // [zerosFrom_, nonZeroAt_): zeros, then a non-zero byte
+    std::int64_t nonZeroAt_ = 0;
 };
 
-// The offset behind the extended header that begins the body at begin
-// (inside [begin, end)); end when it does not fit.
-std::int64_t PassExtendedHeader(TByteSource& bytes, int version, std::int64_t begin, std::int64_t end)
+// The offset of the first frame in a body that the tag header says begins
+// with an extended header: behind that header, or, when the header's size is
+// impossible and a frame begins the body instead, 0 (some taggers set the
+// flag without writing the header). The body's size when neither holds.
+std::int64_t FirstFrameBehindExtendedHeader(TBody& body, int version)
 {
-    if (begin + 4 > end)
+    const std::int64_t end = body.Size();
+    if (end < 4)
         return end;
     std::uint8_t p[4];
-    bytes.ReadAt(begin, p, sizeof p);
+    body.ReadAt(0, p, sizeof p);
     // 2.3 counts the bytes behind the size field; 2.4 counts the whole header.
     const std::int64_t length = version == 3 ? 4 + std::int64_t{BigEndian32(p)} : std::int64_t{SyncSafe32(p)};
-    return length < 4 || begin + length > end ? end : begin + length;
+    if (length >= 4 && length <= end)
+        return length;
+    return IsFrameId(p, 4) ? 0 : end;
 }
 
 std::optional<THeader> HeaderAt(TByteSource& bytes, std::int64_t at)
@@ -295,24 +478,18 @@ std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes)
     if (bodyEnd <= begin)
         return tag;
 
-    if (h->Version < 4 && (h->Flags & TagUnsynchronised) != 0) {
-        // The frame sizes count the restored bytes: the body is read and restored first.
-        std::vector<std::uint8_t> body(static_cast<std::size_t>(std::min(bodyEnd - begin, MaxUnsynchronisedRead)));
-        bytes.ReadAt(begin, body.data(), body.size());
-        RemoveUnsynchronisation(body);
-        TMemoryBytes restored(body);
-        const auto size = static_cast<std::int64_t>(body.size());
-        std::int64_t first = 0;
-        if (h->Version == 3 && (h->Flags & TagExtendedHeader) != 0)
-            first = PassExtendedHeader(restored, 3, 0, size);
-        TFrameWalker(restored, first, size, h->Version, false).Run(tag.Values);
-        return tag;
-    }
-
-    std::int64_t first = begin;
+    // Before 2.4 the frame sizes count the restored bytes of an unsynchronised
+    // body; 2.4 unsynchronises each frame's data on its own.
+    const bool unsynchronised = (h->Flags & TagUnsynchronised) != 0;
+    TPlainBody plain(bytes, begin, bodyEnd);
+    std::optional<TRestoredBody> restored;
+    if (unsynchronised && h->Version < 4)
+        restored.emplace(bytes, begin, bodyEnd);
+    TBody& body = restored ? static_cast<TBody&>(*restored) : plain;
+    std::int64_t first = 0;
     if (h->Version > 2 && (h->Flags & TagExtendedHeader) != 0)
-        first = PassExtendedHeader(bytes, h->Version, begin, bodyEnd);
-    TFrameWalker(bytes, first, bodyEnd, h->Version, (h->Flags & TagUnsynchronised) != 0).Run(tag.Values);
+        first = FirstFrameBehindExtendedHeader(body, h->Version);
+    TFrameWalker(body, first, h->Version, unsynchronised && h->Version == 4).Run(tag.Values);
     return tag;
 }
 

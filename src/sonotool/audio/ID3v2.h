@@ -12,13 +12,13 @@
 
 inline constexpr std::size_t ID3v2HeaderSize = 10;
 
-// The frames' values as the tag holds them, in UTF-8. A frame that is
-// missing, empty, compressed or encrypted leaves its value empty.
+// The frames' values as the tag holds them, in UTF-8 (compressed frames
+// unpacked). A frame that is missing, empty or encrypted leaves its value empty.
 struct TID3v2Values {
     std::string Title;    // TIT2 / TT2
     std::string Artist;   // TPE1 / TP1
     std::string Album;    // TALB / TAL
-    std::string Year;     // TDRC, TYER / TYE: the whole text ("2004-05-01")
+    std::string Year;     // TDRC (in 2.4 before TYER), TYER / TYE: the whole text ("2004-05-01")
     std::string Track;    // TRCK / TRK: "3/12" and the like
     std::string Genre;    // TCON / TCO: "(17)", "17", "(17)Rock", "Rock", ...
     std::string Comment;  // the first COMM / COM frame without a description
