@@ -200,7 +200,7 @@ TEST_F(AudioListTest, AddRecordCopiesTheDataWholeWithoutProgress)
     data.Title = "Song";
     data.FileName = "/music/song.mp3";
     data.Marked = 7;
-    data.Reserved[44] = 9;
+    data.Reserved[41] = 9;
     list.ReadOptions.DefaultArtist = "Nobody";
     list.AddRecord(data);
     ASSERT_EQ(list.Count(), 1);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string path = WriteFuzzFile("input.mp3", input.Bytes());
     const int kind = TMPEGAudioList::FileKind(path);
-    FuzzCheck(kind >= FileKindUnknown && kind <= FileKindPLS, "a written file has a kind");
+    FuzzCheck(kind == FileKindUnknown || FileKindInfo(kind) != nullptr, "a written file has a kind");
     TMPEGAudioList list;
     list.OnFileError = nullptr;
     list.AddFile(path);
