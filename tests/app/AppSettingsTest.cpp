@@ -102,6 +102,7 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     expected.ReadOptions.DefaultArtist = "UNKNOWN ARTIST";
     expected.ReadOptions.DefaultTitle = "Unknown Title";
     expected.ReadOptions.TagSource = TTagSource::ID3v2First;  // a first start reads both tags
+    expected.ReadOptions.ID3v1Encoding = "Windows-1252";      // and old tags as most writers wrote them
     expected.TextViewer = "xdg-open";
     expected.SystemDecimalSeparator = ',';
     expected.SystemThousandSeparator = '.';
@@ -145,6 +146,31 @@ TEST_F(SettingsTest, TagSourceOfNewAndExistingFiles)
         TAppSettings settings;
         LoadSettings(ini, settings, ScreenWidth, ScreenHeight);
         EXPECT_EQ(settings.ReadOptions.TagSource, c.expected) << c.fileName << " " << c.text;
+    }
+}
+
+// A new settings file reads ID3v1 texts as Windows-1252; an existing file
+// without the key keeps their bytes as stored, an empty value too.
+TEST_F(SettingsTest, ID3v1EncodingOfNewAndExistingFiles)
+{
+    const std::string existing = dir.File("Tracklor.ini");
+    dir.Write("Tracklor.ini", "[Misc]\nTextViewer=less\n");
+    struct Case {
+        std::string fileName, text, expected;
+    };
+    const Case cases[] = {
+        {dir.File("new.ini"), "", "Windows-1252"},
+        {existing, "[Misc]\nTextViewer=less\n", ""},
+        {existing, "[Misc]\nID3v1Encoding=\n", ""},
+        {existing, "[Misc]\nID3v1Encoding=KOI8-R\n", "KOI8-R"},
+        {existing, "[Misc]\nID3v1Encoding=CP437\n", "CP437"},
+        {dir.File("new.ini"), "[Misc]\nID3v1Encoding=ISO-8859-2\n", "ISO-8859-2"},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText(c.fileName, c.text);
+        TAppSettings settings;
+        LoadSettings(ini, settings, ScreenWidth, ScreenHeight);
+        EXPECT_EQ(settings.ReadOptions.ID3v1Encoding, c.expected) << c.fileName << " " << c.text;
     }
 }
 
@@ -359,6 +385,7 @@ TAppSettings ChangedSettings(const TempDir& dir)
     s.ReadOptions.DefaultTitle = "";
     s.TextViewer = "mousepad";
     s.ReadOptions.TagSource = TTagSource::ID3v1First;
+    s.ReadOptions.ID3v1Encoding = "KOI8-R";
     return s;
 }
 
@@ -437,7 +464,7 @@ TEST_F(SettingsTest, SectionsAndKeysAreWrittenInShutdownOrder)
                                         "TimePMString", "TimePMStringOverride"}));
     EXPECT_EQ(ini.ReadSection("Misc"),
               (std::vector<std::string>{"UnknownArtistSubstitution", "UnknownTitleSubstitution", "TextViewer",
-                                        "TagSource"}));
+                                        "TagSource", "ID3v1Encoding"}));
     EXPECT_EQ(ini.ReadString("Export", "ExportSortDataStyle1", ""), "%Artist%%Title% ");
 }
 
@@ -523,6 +550,7 @@ UnknownArtistSubstitution=?
 UnknownTitleSubstitution=
 TextViewer=mousepad
 TagSource=2
+ID3v1Encoding=KOI8-R
 )");
 
     TBINIFile older = TBINIFile::FromText("x.ini", "[Misc]\nTagSource=0\nOwnKey=1\n[Window]\nMainLeft=3\n"
@@ -536,6 +564,7 @@ OwnKey=1
 UnknownArtistSubstitution=UNKNOWN ARTIST
 UnknownTitleSubstitution=Unknown Title
 TextViewer=xdg-open
+ID3v1Encoding=
 [Window]
 MainLeft=3
 Separation=186

@@ -142,4 +142,23 @@ TEST_F(SetupOptions, TagSourceChoicesInTheOrderOfTheirValues)
     }
 }
 
+// The stored value is found in any case; a name outside the list is added
+// last with its own name as text.
+TEST_F(SetupOptions, EncodingChoicesKeepTheStoredValue)
+{
+    struct Case {
+        std::string stored;
+        std::size_t count;
+        int index;
+    };
+    const Case cases[] = {{"", 8, 0}, {"Windows-1252", 8, 1}, {"koi8-r", 8, 7}, {"CP437", 9, 8}};
+    for (const Case& c : cases) {
+        const std::vector<TSetupEncoding> choices = SetupEncodingChoices(c.stored);
+        EXPECT_EQ(choices.size(), c.count) << c.stored;
+        EXPECT_EQ(SetupEncodingIndex(choices, c.stored), c.index) << c.stored;
+    }
+    EXPECT_EQ(SetupEncodingChoices("CP437").back().Shown, "CP437");
+    EXPECT_EQ(SetupEncodingChoices("").front().Shown, "As stored (no conversion)");
+}
+
 } // namespace

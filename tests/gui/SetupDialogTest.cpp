@@ -79,6 +79,34 @@ TEST_F(SetupDialog, TagSourceIsChosenFromTheListAndAppliedByOK)
     EXPECT_EQ(settings.ReadOptions.TagSource, TTagSource::ID3v2First);
 }
 
+// The ID3v1 list offers the short list of 8-bit encodings; a stored name
+// outside it shows as it is and stays chosen.
+TEST_F(SetupDialog, ID3v1EncodingIsChosenFromTheListAndAppliedByOK)
+{
+    settings.ReadOptions.ID3v1Encoding = "";
+    auto dialog = Open();
+    QComboBox* list = Control<QComboBox>(*dialog, "cmbID3v1Encoding");
+    QStringList values;
+    for (int i = 0; i < list->count(); ++i)
+        values << list->itemData(i).toString();
+    EXPECT_EQ(values, (QStringList{"", "Windows-1252", "ISO-8859-1", "ISO-8859-2", "ISO-8859-15", "Windows-1250",
+                                   "Windows-1251", "KOI8-R"}));
+    EXPECT_EQ(list->currentText(), "As stored (no conversion)");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), "Windows-1252 (Western European)");
+    Click(*dialog, "btnOK");
+    EXPECT_EQ(settings.ReadOptions.ID3v1Encoding, "Windows-1252");
+
+    settings.ReadOptions.ID3v1Encoding = "CP437";
+    auto again = Open();
+    QComboBox* other = Control<QComboBox>(*again, "cmbID3v1Encoding");
+    EXPECT_EQ(other->count(), 9);
+    EXPECT_EQ(other->currentText(), "CP437");
+    Click(*again, "btnOK");
+    EXPECT_EQ(settings.ReadOptions.ID3v1Encoding, "CP437");
+}
+
 // Every way of closing the dialog, and whether the edits reach the settings.
 struct CloseRoute {
     const char* name;

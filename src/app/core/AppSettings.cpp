@@ -116,6 +116,7 @@ constexpr TSettingRow SettingRows[] = {
     {Misc, "UnknownTitleSubstitution", FieldOf<&S::ReadOptions, &TReadOptions::DefaultTitle>},
     {Misc, "TextViewer", FieldOf<&S::TextViewer>},
     {Misc, "TagSource", FieldOf<&S::ReadOptions, &TReadOptions::TagSource>, TStore::ByRule},
+    {Misc, "ID3v1Encoding", FieldOf<&S::ReadOptions, &TReadOptions::ID3v1Encoding>, TStore::ByRule},
 };
 
 // The member a row names, in settings that are only read.
@@ -212,8 +213,14 @@ void ReadByRules(const TBINIFile& ini, TAppSettings& s, int screenWidth, int scr
 
     // A new settings file reads both tags; one without the key keeps the
     // default, ID3v1 alone, so that its documents stay as they were.
-    const TTagSource firstChoice = IsFirstStart(ini.FileName()) ? TTagSource::ID3v2First : TReadOptions{}.TagSource;
+    // Likewise a new settings file reads ID3v1 texts as Windows-1252, the
+    // encoding most writers of old tags used; one without the key keeps
+    // their bytes as stored.
+    const bool firstStart = IsFirstStart(ini.FileName());
+    const TTagSource firstChoice = firstStart ? TTagSource::ID3v2First : TReadOptions{}.TagSource;
     s.ReadOptions.TagSource = TagSourceOf(ini.ReadInteger(Misc, "TagSource", static_cast<int>(firstChoice)));
+    s.ReadOptions.ID3v1Encoding =
+        ini.ReadString(Misc, "ID3v1Encoding", firstStart ? FirstStartID3v1Encoding : TReadOptions{}.ID3v1Encoding);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ inline constexpr int MinSeparation = 186;
 inline constexpr std::string_view DefaultExportSortDataStyle = "%Artist%%Title%";
 // The default text viewer: the desktop's default handler.
 inline constexpr std::string_view DefaultTextViewer = "xdg-open";
+// The ID3v1 encoding a new settings file starts with.
+inline constexpr const char* FirstStartID3v1Encoding = "Windows-1252";
 
 // Every persisted field is stored under its own name, except PadCharacters
 // ("ItemPadCharacters") and the read options. The initial values are the
@@ -102,8 +104,9 @@ struct TAppSettings {
     // "Misc"
     std::string TextViewer = std::string(DefaultTextViewer);
     // How files are read: "UnknownArtistSubstitution",
-    // "UnknownTitleSubstitution" and "TagSource". A new settings file reads
-    // both tags (ID3v2First); one without the key keeps the default.
+    // "UnknownTitleSubstitution", "TagSource" and "ID3v1Encoding". A new
+    // settings file reads both tags (ID3v2First) and ID3v1 texts as
+    // FirstStartID3v1Encoding; one without a key keeps its default.
     TReadOptions ReadOptions;
 
     // Run-time values, not stored.

@@ -144,7 +144,9 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
 {
     TMPEGAudioList list;
     // Records are exported as read: no artist or title stands in for a missing tag.
-    list.ReadOptions = {.TagSource = options.ReadOptions.TagSource, .DefaultArtist = "", .DefaultTitle = ""};
+    list.ReadOptions = options.ReadOptions;
+    list.ReadOptions.DefaultArtist.clear();
+    list.ReadOptions.DefaultTitle.clear();
     Notify(hooks.Working, true);
     struct TDone {
         const TExportHooks& hooks;

@@ -204,8 +204,14 @@ beside the program only for a portable copy (the file is there already, or
 the program runs from a writable folder outside <code>/usr</code> and
 <code>/opt</code>), otherwise in <code>~/.config/tracklore/</code>. A
 settings file named on the command line is used instead. The setup sets the
-text viewer, whether errors are ignored, the texts for unknown artists and titles, and the number, date and time
-formats written into documents.</p>
+text viewer, whether errors are ignored, the texts for unknown artists and titles, the number, date and time
+formats written into documents, which tags are read (<i>Tags read</i>, key <code>TagSource</code>) and the
+character set of ID3v1 texts (<i>ID3v1 character set</i>, key <code>ID3v1Encoding</code>).</p>
+<p>ID3v1 tags name no character set. ID3v1 texts that are not valid UTF-8 are read in the one chosen
+(Windows-1252, ISO-8859-1, ISO-8859-2, ISO-8859-15, Windows-1250, Windows-1251 or KOI8-R), so that documents
+show their letters; texts in UTF-8 stay as they are. A new settings file starts with Windows-1252; "As stored",
+or a settings file without the key, keeps the bytes as they stand, so documents stay as earlier versions
+wrote them. A catalogue keeps its values as they were read into it.</p>
 
 <h2><a name="keys"></a>Keys</h2>
 <p>Every button of the main window has an Alt key of its own, and no button

@@ -1,11 +1,43 @@
 #include "app/core/SetupOptions.h"
 
 #include "app/core/AppSettings.h"
+#include "text/TextHelpers.h"
+
+#include <algorithm>
 
 namespace {
 // The first character of a one-character field; an empty field is a blank.
 char SeparatorOf(const std::string& field) { return field.empty() ? ' ' : field.front(); }
 } // namespace
+
+std::vector<TSetupEncoding> SetupEncodingChoices(std::string_view current)
+{
+    // Windows-1252 is what most writers of old tags used; the others are
+    // those of Central and Eastern European and Cyrillic collections.
+    std::vector<TSetupEncoding> choices = {
+        {"", "As stored (no conversion)"},
+        {"Windows-1252", "Windows-1252 (Western European)"},
+        {"ISO-8859-1", "ISO-8859-1 (Latin-1)"},
+        {"ISO-8859-2", "ISO-8859-2 (Latin-2)"},
+        {"ISO-8859-15", "ISO-8859-15 (Latin-9)"},
+        {"Windows-1250", "Windows-1250 (Central European)"},
+        {"Windows-1251", "Windows-1251 (Cyrillic)"},
+        {"KOI8-R", "KOI8-R (Russian)"},
+    };
+    const bool listed = std::any_of(choices.begin(), choices.end(),
+                                    [&](const TSetupEncoding& c) { return SameText(c.Value, current); });
+    if (!listed)
+        choices.push_back({std::string(current), std::string(current)});
+    return choices;
+}
+
+int SetupEncodingIndex(const std::vector<TSetupEncoding>& choices, std::string_view value)
+{
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (SameText(choices[i].Value, value))
+            return static_cast<int>(i);
+    return 0;
+}
 
 TSetupValues SetupValuesOf(const TAppSettings& s)
 {

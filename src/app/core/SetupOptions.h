@@ -5,6 +5,8 @@
 #include "sonotool/audio/ReadOptions.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct TAppSettings;
 
@@ -32,8 +34,8 @@ struct TSetupValues {
     bool TimePMStringOverride = true;
 
     std::string TextViewer;
-    // The tag choice (its value is its index in SetupTagSourceNames) and the
-    // unknown artist and title substitutions.
+    // The tag choice (its value is its index in SetupTagSourceNames), the
+    // unknown artist and title substitutions and the ID3v1 encoding.
     TReadOptions ReadOptions;
 
     bool operator==(const TSetupValues&) const = default;
@@ -41,6 +43,18 @@ struct TSetupValues {
 
 // The choices of the tag source list, in the order of their values.
 inline constexpr const char* SetupTagSourceNames[] = {"ID3v1 only", "ID3v2, else ID3v1", "ID3v1, else ID3v2"};
+
+// The encodings the ID3v1 encoding list offers, in its order: the value
+// stored and the text shown.
+struct TSetupEncoding {
+    std::string Value;
+    std::string Shown;
+};
+// "As stored" (empty) first, then the 8-bit encodings of old tags; a stored
+// value outside them (any name iconv knows) is added last, so that it stays.
+std::vector<TSetupEncoding> SetupEncodingChoices(std::string_view current);
+// The place of value among choices, in any case; 0 when it has none.
+int SetupEncodingIndex(const std::vector<TSetupEncoding>& choices, std::string_view value);
 
 // The values the dialog opens with. Each separator is its one character.
 TSetupValues SetupValuesOf(const TAppSettings& settings);

@@ -66,6 +66,19 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
     tagRow->addWidget(cmbTagSource_);
     tagRow->addStretch(1);
     settingsBox->addLayout(tagRow);
+    auto* encodingRow = new QHBoxLayout;
+    cmbID3v1Encoding_ = new QComboBox;
+    cmbID3v1Encoding_->setObjectName("cmbID3v1Encoding");
+    cmbID3v1Encoding_->setToolTip("Choose the character set of ID3v1 texts that are not UTF-8, so that documents "
+                                  "show their letters. \"As stored\" keeps the documents of earlier versions "
+                                  "unchanged.");
+    auto* lblID3v1Encoding = new QLabel("ID3v1 &character set");
+    lblID3v1Encoding->setObjectName("lblID3v1Encoding");
+    lblID3v1Encoding->setBuddy(cmbID3v1Encoding_);
+    encodingRow->addWidget(lblID3v1Encoding);
+    encodingRow->addWidget(cmbID3v1Encoding_);
+    encodingRow->addStretch(1);
+    settingsBox->addLayout(encodingRow);
     outer->addWidget(gbSettings);
 
     auto* gbOSIF = new QGroupBox(" Override System International Formatting ");
@@ -167,6 +180,11 @@ void TfrmSetup::FormActivate()
     cbShowHints_->setChecked(v.ShowHints);
     cbRememberInputList_->setChecked(v.RememberInputList);
     cmbTagSource_->setCurrentIndex(static_cast<int>(v.ReadOptions.TagSource));
+    cmbID3v1Encoding_->clear();
+    const std::vector<TSetupEncoding> encodings = SetupEncodingChoices(v.ReadOptions.ID3v1Encoding);
+    for (const TSetupEncoding& encoding : encodings)
+        cmbID3v1Encoding_->addItem(QString::fromStdString(encoding.Shown), QString::fromStdString(encoding.Value));
+    cmbID3v1Encoding_->setCurrentIndex(SetupEncodingIndex(encodings, v.ReadOptions.ID3v1Encoding));
     const std::pair<QCheckBox*, bool> flags[] = {
         {cbDecimalSeparator_, v.DecimalSeparatorOverride}, {cbThousandSeparator_, v.ThousandSeparatorOverride},
         {cbShortDateFormat_, v.ShortDateFormatOverride},   {cbLongTimeFormat_, v.LongTimeFormatOverride},
@@ -192,6 +210,7 @@ TSetupValues TfrmSetup::Values() const
     v.ShowHints = cbShowHints_->isChecked();
     v.RememberInputList = cbRememberInputList_->isChecked();
     v.ReadOptions.TagSource = TagSourceOf(cmbTagSource_->currentIndex());
+    v.ReadOptions.ID3v1Encoding = cmbID3v1Encoding_->currentData().toString().toStdString();
     v.DecimalSeparator = Bytes(ebDecimalSeparator_);
     v.DecimalSeparatorOverride = cbDecimalSeparator_->isChecked();
     v.ThousandSeparator = Bytes(ebThousandSeparator_);

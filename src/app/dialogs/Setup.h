@@ -40,6 +40,7 @@ private:
     QCheckBox* cbShowHints_ = nullptr;
     QCheckBox* cbRememberInputList_ = nullptr;
     QComboBox* cmbTagSource_ = nullptr;
+    QComboBox* cmbID3v1Encoding_ = nullptr;
     QCheckBox* cbDecimalSeparator_ = nullptr;
     QCheckBox* cbThousandSeparator_ = nullptr;
     QCheckBox* cbShortDateFormat_ = nullptr;

@@ -1,6 +1,8 @@
 #include "sonotool/audio/ID3v1.h"
 
+#include "sonotool/audio/ID3v2.h"
 #include "text/TextHelpers.h"
+#include "text/Utf8.h"
 
 #include <string_view>
 
@@ -24,6 +26,54 @@ constexpr std::array<std::string_view, GenreCount> GenreNames = {
     "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock",
     "Drum Solo", "A capella", "Euro-House", "Dance Hall",
 };
+
+namespace {
+
+struct TGenreSpelling {
+    std::string_view Name;
+    int Code;
+};
+
+// Spellings of table names that tag editors, TagLib and Winamp write: the
+// corrected misspellings of the table and common variants of its names.
+constexpr TGenreSpelling GenreSpellings[] = {
+    {"Hip Hop", 7},
+    {"Euro Techno", 25},
+    {"Trip Hop", 27},
+    {"Jazz-Funk", 29},
+    {"Jazz Funk", 29},
+    {"Alternative Rock", 40},
+    {"Pop-Funk", 62},
+    {"Psychedelic", 67},
+    {"Show Tunes", 69},
+    {"Rock 'n' Roll", 78},
+    {"Rock and Roll", 78},
+    {"Folk Rock", 81},
+    {"Folk/Rock", 81},
+    {"Fast-Fusion", 84},
+    {"Bebop", 85},
+    {"Avant-garde", 90},
+    {"Progressive Rock", 92},
+    {"Humor", 100},
+    {"A Cappella", 123},
+    {"Acapella", 123},
+    {"A Capela", 123},
+    {"Euro House", 124},
+    {"Dancehall", 125},
+};
+
+} // namespace
+
+int GenreCodeOf(std::string_view name)
+{
+    for (std::size_t code = 0; code < GenreNames.size(); ++code)
+        if (SameText(GenreNames[code], name))
+            return static_cast<int>(code);
+    for (const TGenreSpelling& spelling : GenreSpellings)
+        if (SameText(spelling.Name, name))
+            return spelling.Code;
+    return -1;
+}
 
 namespace {
 // Layout of the 128-byte block.
@@ -61,6 +111,42 @@ void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data)
     data.Comment = TrimmedField(tag, CommentOffset, TextSize);
     data.Track = tag[V11MarkerOffset] == 0 ? tag[TrackOffset] : 0;
     data.Genre = tag[GenreOffset];
+}
+
+namespace {
+
+// A field's text in UTF-8; whole gets the converted value when the field
+// cannot hold all of it.
+template <std::size_t N>
+void DecodeField(ShortString<N>& field, std::string* whole, const TEightBitDecoder& decoder)
+{
+    const std::string_view text = field.View();
+    if (IsAsciiText(text) || IsValidUtf8(text))
+        return;
+    const std::string utf8 = decoder.ToUtf8(text);
+    field = Utf8Prefix(utf8, N);
+    if (whole && utf8.size() > N)
+        *whole = utf8;
+}
+
+} // namespace
+
+void DecodeTagTexts(TMPEGAudio& audio, const TEightBitDecoder& decoder)
+{
+    if (!HasTag(audio) || !decoder.Converts())
+        return;
+    TMPEGAudioData& d = audio.Data;
+    TWholeTexts& whole = audio.Whole;
+    // A field with a whole value beside it came from an ID3v2 tag.
+    if (whole.Title.empty())
+        DecodeField(d.Title, &whole.Title, decoder);
+    if (whole.Artist.empty())
+        DecodeField(d.Artist, &whole.Artist, decoder);
+    if (whole.Album.empty())
+        DecodeField(d.Album, &whole.Album, decoder);
+    if (whole.Comment.empty())
+        DecodeField(d.Comment, &whole.Comment, decoder);
+    DecodeField(d.Year, nullptr, decoder);
 }
 
 namespace {

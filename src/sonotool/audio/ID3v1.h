@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sonotool/audio/MPEGAudio.h"
+#include "text/EightBitText.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,24 @@ inline constexpr std::size_t GenreCount = 126;
 // Constant-initialised, so it may be used from other static initialisers.
 extern const std::array<std::string_view, GenreCount> GenreNames;
 
+// The code of a genre name, in any case: a name of the table, or one of the
+// spellings other programs use for it ("Progressive Rock" for "Progessive
+// Rock", "Dancehall" for "Dance Hall"); -1 for any other name. Documents
+// keep showing the table's names.
+int GenreCodeOf(std::string_view name);
+
 // Fills TagId, Title, Artist, Album, Year, Comment, Track and Genre from the
 // 128 tag bytes (which begin with "TAG").
 void ReadTag(const std::uint8_t* tag, TMPEGAudioData& data);
+
+// Puts the tag texts of a record just read (Title, Artist, Album, Comment,
+// Year) that are not valid UTF-8 into UTF-8 through decoder. ID3v2 tags and
+// the tags of other formats give UTF-8, so these are the ID3v1 texts; valid
+// UTF-8 stays as it is. A text the conversion makes longer than its field
+// keeps its whole value in Whole, the field its start, cut between
+// characters. Nothing changes for a record without tag or a decoder that
+// converts nothing.
+void DecodeTagTexts(TMPEGAudio& audio, const TEightBitDecoder& decoder);
 
 // TagId is exactly "TAG" (a record filled from either tag).
 inline bool HasTag(const TMPEGAudio& audio) { return audio.Data.TagId == "TAG"; }

@@ -24,6 +24,9 @@ struct TReadOptions {
     // Shown for a record without tag when not empty (ArtistText, TitleText).
     std::string DefaultArtist = "UNKNOWN ARTIST";
     std::string DefaultTitle = "Unknown Title";
+    // The 8-bit encoding of ID3v1 texts that are not valid UTF-8, named as
+    // iconv knows it ("Windows-1252"); empty: the bytes as stored.
+    std::string ID3v1Encoding;
 
     bool operator==(const TReadOptions&) const = default;
 };

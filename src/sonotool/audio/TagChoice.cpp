@@ -1,5 +1,7 @@
 #include "sonotool/audio/TagChoice.h"
 
+#include "sonotool/audio/ID3v1.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -85,7 +87,10 @@ private:
 
     void Genre()
     {
-        const TID3v2Genre v2Genre = v2_ ? ID3v2GenreOf(v2_->Genre) : TID3v2Genre{};
+        TID3v2Genre v2Genre = v2_ ? ID3v2GenreOf(v2_->Genre) : TID3v2Genre{};
+        // A name the table holds in another spelling gives its code.
+        if (const int code = v2Genre.Name.empty() ? -1 : GenreCodeOf(v2Genre.Name); code >= 0)
+            v2Genre = {code, {}};
         if (FromV2(v1_ && v1_->Genre != 255, v2Genre.Code != 255 || !v2Genre.Name.empty())) {
             d_.Genre = static_cast<std::uint8_t>(v2Genre.Code);
             whole_.Genre = v2Genre.Name;

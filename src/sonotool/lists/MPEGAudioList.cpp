@@ -1,6 +1,7 @@
 #include "sonotool/lists/MPEGAudioList.h"
 
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/audio/ID3v1.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/ListFileWriter.h"
 #include "sonotool/lists/ListFormat.h"
@@ -41,6 +42,9 @@ int TMPEGAudioList::AddFile(const std::string& fileName)
     const int read = record->Read();
     if (read != ReadDone)
         return read == ReadCancelled ? LoadCancelled : LoadFailed;
+    if (id3v1Decoder_.Encoding() != record->ReadOptions.ID3v1Encoding)
+        id3v1Decoder_ = TEightBitDecoder(record->ReadOptions.ID3v1Encoding);
+    DecodeTagTexts(*record, id3v1Decoder_);
 
     items_.push_back(std::move(record));
     const int index = Count() - 1;

@@ -8,6 +8,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/CatalogueInfo.h"
 #include "sonotool/lists/FileKinds.h"
+#include "text/EightBitText.h"
 
 #include <functional>
 #include <memory>
@@ -79,7 +80,8 @@ public:
     // Frees every record.
     void Clear();
 
-    // Reads one audio file into a new record and appends it. The index of the
+    // Reads one audio file into a new record and appends it, its ID3v1 texts
+    // in UTF-8 as ReadOptions.ID3v1Encoding says (DecodeTagTexts). The index of the
     // record; -1 when the read failed or was ignored (nothing is kept); -2 when
     // it was cancelled, or when OnProgress said stop (the record stays).
     int AddFile(const std::string& fileName);
@@ -137,4 +139,6 @@ private:
     int LoadEntries(const std::string& source, TListReader& reader);
 
     std::vector<std::unique_ptr<TMPEGAudio>> items_;
+    // Made again only when ReadOptions names another encoding.
+    TEightBitDecoder id3v1Decoder_;
 };
