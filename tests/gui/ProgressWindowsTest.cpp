@@ -289,7 +289,10 @@ TEST(ConvertProgress, PaintsAtItsOwnPaceAndShowsTheLatestRecord)
         window.Repaint();
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LE(counter.Paints, elapsed.count() / 15 + 2) << "over " << elapsed.count() << " ms";
+    // At most one showing per 15 ms, and each paints the gauge at most twice:
+    // QProgressBar repaints itself when its value moves far enough, and the
+    // window's repaint paints it again. Painting per record would be 20,000.
+    EXPECT_LE(counter.Paints, 2 * (elapsed.count() / 15 + 2)) << "over " << elapsed.count() << " ms";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     window.Repaint();
