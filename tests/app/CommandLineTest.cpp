@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"NameAndSwitchInAnyOrder", {"/srv/t.ini", "/e"}, true, "/srv/t.ini"},
                     CommandLineCase{"Help", {"--help"}, false, "", true, false},
                     CommandLineCase{"Version", {"--version"}, false, "", false, true},
+                    CommandLineCase{"ShortHelp", {"-h"}, false, "", true, false},
+                    CommandLineCase{"ShortVersion", {"-V"}, false, "", false, true},
+                    // The short switches keep their letter case: -H and -v are unknown.
+                    CommandLineCase{"ShortSwitchesKeepTheirCase", {"-H", "-v"}, false, ""},
                     CommandLineCase{"Quiet", {"t.ini", "/E", "--quiet"}, true, "t.ini", false, false, false, true},
                     CommandLineCase{"QuietNeedsBothDashes", {"-quiet"}, false, ""},
                     // After --add every argument is a path, even one that looks like a switch.
@@ -85,6 +89,8 @@ TEST(CommandLineTexts, VersionAndUsage)
     EXPECT_NE(UsageText().find("--export"), std::string::npos);
     EXPECT_NE(UsageText().find("--add PATH"), std::string::npos);
     EXPECT_NE(UsageText().find("--quiet"), std::string::npos);
+    EXPECT_NE(UsageText().find("-h, --help"), std::string::npos);
+    EXPECT_NE(UsageText().find("-V, --version"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the settings file's place

@@ -37,9 +37,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.BatchGenerate = true;
         else if (upper == "/X" || upper == "-X" || upper == "--EXPORT")
             result.BatchExport = true;
-        else if (argument == "--help")
+        else if (argument == "--help" || argument == "-h")
             result.ShowHelp = true;
-        else if (argument == "--version")
+        else if (argument == "--version" || argument == "-V")
             result.ShowVersion = true;
         else if (argument == "--quiet")
             result.Quiet = true;
@@ -75,8 +75,8 @@ std::string UsageText()
            "  --add PATH...  add files, folders, playlists and catalogues (every\n"
            "                 argument that follows) to the input list of the running\n"
            "                 window, or of a new one\n"
-           "  --help         show this text and end\n"
-           "  --version      show the version and end\n";
+           "  -h, --help     show this text and end\n"
+           "  -V, --version  show the version and end\n";
 }
 
 namespace {

@@ -7,8 +7,8 @@
 struct TCommandLine {
     bool BatchGenerate = false;    // "/E" or "-E" in any letter case
     bool BatchExport = false;      // "--export", "/X" or "-X" in any letter case
-    bool ShowHelp = false;         // "--help"
-    bool ShowVersion = false;      // "--version"
+    bool ShowHelp = false;         // "--help" or "-h"
+    bool ShowVersion = false;      // "--version" or "-V"
     bool Quiet = false;            // "--quiet": no progress in a batch run
     bool Add = false;              // "--add": AddPaths (when any) join the input list
     std::vector<std::string> AddPaths;
@@ -18,8 +18,8 @@ struct TCommandLine {
 // Reads the arguments after the program name, in order. An argument that
 // begins with '/' or '-' and holds no other '/' is a switch: "/E" and "-E"
 // in any letter case set BatchGenerate, "--export", "/X" and "-X" (any
-// letter case) set BatchExport, "--help" and "--version" ask for the
-// usage and the version, "--quiet" sets Quiet, any other switch is ignored.
+// letter case) set BatchExport, "--help" or "-h" and "--version" or "-V"
+// ask for the usage and the version, "--quiet" sets Quiet, any other switch is ignored.
 // Every argument after "--add" is a path to add, whatever it looks like.
 // Every other argument (an absolute path such as /home/me/Tracklor.ini too)
 // is a settings file name; the last one counts.
