@@ -91,6 +91,32 @@ TEST_F(BatchExport, WritesTheSameBytesAsTheDialogForEveryType)
     EXPECT_EQ(m3u, "music/k.mp3\r\nmusic/z.mp3\r\n") << "sorted by artist, selected entries only";
 }
 
+TEST_F(BatchExport, SortsByAUserMacroAsTheDialogDoes)
+{
+    // Titles give the order m, k, z: neither the list's order (z, m, k), nor
+    // the names' in either direction, so only the macro can give it.
+    for (const auto& [name, title] : {std::pair{"m.mp3", "1"}, std::pair{"k.mp3", "2"}, std::pair{"z.mp3", "3"}}) {
+        MpegFileSpec spec;
+        spec.FrameCount = 12;
+        spec.Tag = Id3v1Spec{.Title = title, .Artist = "Abba"};
+        WriteMpegFile(dir.File(std::string("music/") + name), spec);
+    }
+    const std::string out = dir.File("out.m3u");
+    const std::string settings =
+        dir.Write("Tracklor.ini", "[Export]\r\nExportFile=" + out +
+                                      "\r\nExportType=1\r\nExportSortDataStyle1=\"%ByTitle%\"\r\n"
+                                      "[Input Files]\r\nFile0=" + dir.File("music/z.mp3") +
+                                      "\r\nFile1=" + dir.File("music/m.mp3") + "\r\nFile2=" + dir.File("music/k.mp3") +
+                                      "\r\nFile0Selected=1\r\nFile1Selected=1\r\nFile2Selected=1\r\n"
+                                      "[UserMacro0]\r\nShortName=ByTitle\r\nLength=10\r\nContents1=\"%Title,T%\"\r\n");
+    const int before = MacroDefinitions.Count();
+    const int status = Run(settings);
+    MacroDefinitions.RemoveFrom(before);  // the registry is shared by every test
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(out), "music/m.mp3\r\nmusic/k.mp3\r\nmusic/z.mp3\r\n");
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+}
+
 TEST_F(BatchExport, AsksNothingAndOverwritesOrAppendsAsTheOptionsSay)
 {
     const std::string out = dir.Write("out.m3u", "old.mp3\r\n");

@@ -3,6 +3,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/ExportRun.h"
 #include "app/core/InputList.h"
+#include "app/core/UserMacros.h"
 #include "sonotool/Messages.h"
 #include "text/IniFile.h"
 
@@ -16,6 +17,8 @@ int RunBatchExport(const std::string& settingsFileName, const std::string& progr
     settings.SettingsFileName = settingsFileName;
     settings.BatchGenerate = true;
     LoadSettings(ini, settings, 0, 0);
+    // The sort style may name user macros, as the dialog's may.
+    LoadUserMacros(ini);
 
     std::vector<TInputEntry> inputs;
     if (settings.RememberInputList)
