@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     // both switches the documents are made first, then the export.
     RegisterBuiltInMacros();
     InitSystemFormats();
-    const std::string settingsFile = ResolveSettingsFileName(commandLine.SettingsFileName, programFolder, HomeFolder());
+    const std::string settingsFile = ResolveSettingsFileName(commandLine.SettingsFileName, programFolder, HomeFolder(), ConfigHomeVariable());
     int status = 0;
     if (commandLine.BatchGenerate) {
         TSpawnProcessStarter processes;

@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     }
 
     const std::string settingsFile =
-        ResolveSettingsFileName(commandLine.SettingsFileName, programFolder, HomeFolder());
+        ResolveSettingsFileName(commandLine.SettingsFileName, programFolder, HomeFolder(), ConfigHomeVariable());
 
     InstallQtPlatform();
     TForm1 window;

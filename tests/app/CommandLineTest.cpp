@@ -132,12 +132,43 @@ INSTANTIATE_TEST_SUITE_P(
                     PortableCase{"NoFolder", "", false, true, false}),
     [](const testing::TestParamInfo<PortableCase>& row) { return row.param.name; });
 
-TEST(SettingsFilePlace, AGivenNameWhoseFolderExistsIsUsedUnchanged)
+TEST(SettingsFilePlace, AGivenAbsoluteNameWhoseFolderExistsIsUsedUnchanged)
 {
     TempDir dir;
     fs::create_directory(dir.File("lists"));
     std::string given = dir.File("lists/../lists/new.ini");  // need not exist, is not normalised
-    EXPECT_EQ(ResolveSettingsFileName(given, dir.File("prog/"), dir.File("home")), given);
+    EXPECT_EQ(ResolveSettingsFileName(given, dir.File("prog/"), dir.File("home"), ""), given);
+}
+
+// Switches to a folder for one test and back.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    fs::path before_;
+};
+
+TEST(SettingsFilePlace, ARelativeNameIsTakenInTheCurrentFolder)
+{
+    TempDir dir;
+    fs::create_directories(dir.File("work/sub"));
+    fs::create_directory(dir.File("prog"));  // a portable copy's folder, which must not win
+    const InFolder here(dir.File("work"));
+    const std::string work = fs::current_path().string();
+    struct Case {
+        std::string given;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"my.ini", work + "/my.ini"}, Case{"sub/my.ini", work + "/sub/my.ini"},
+                          Case{"./my.ini", work + "/./my.ini"}, Case{"../work/my.ini", work + "/../work/my.ini"},
+                          Case{"gone/my.ini", dir.File("prog/Tracklor.ini")}}) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(ResolveSettingsFileName(c.given, dir.File("prog/"), dir.File("home"), ""), c.expected);
+    }
 }
 
 TEST(SettingsFilePlace, OtherwiseTheProgramFolderWhenWritable)
@@ -145,9 +176,8 @@ TEST(SettingsFilePlace, OtherwiseTheProgramFolderWhenWritable)
     TempDir dir;
     fs::create_directory(dir.File("prog"));
     std::string portable = dir.File("prog/Tracklor.ini");
-    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home")), portable);
-    EXPECT_EQ(ResolveSettingsFileName("bare.ini", dir.File("prog/"), dir.File("home")), portable);
-    EXPECT_EQ(ResolveSettingsFileName(dir.File("gone/x.ini"), dir.File("prog/"), dir.File("home")), portable);
+    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home"), ""), portable);
+    EXPECT_EQ(ResolveSettingsFileName(dir.File("gone/x.ini"), dir.File("prog/"), dir.File("home"), ""), portable);
     EXPECT_FALSE(fs::exists(dir.File("home")));
 }
 
@@ -156,16 +186,28 @@ TEST(SettingsFilePlace, AnExistingFileInTheProgramFolderWinsOverHome)
     TempDir dir;
     std::string portable = dir.Write("prog/Tracklor.ini", "");
     fs::permissions(dir.File("prog"), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home")), portable);
+    EXPECT_EQ(ResolveSettingsFileName("", dir.File("prog/"), dir.File("home"), dir.File("config")), portable);
 }
 
 TEST(SettingsFilePlace, OtherwiseTheUsersConfigFolderWhichIsCreated)
 {
-    TempDir dir;
-    // A program folder that cannot take the file (here: one that does not exist).
-    std::string result = ResolveSettingsFileName("", dir.File("nowhere/"), dir.File("home"));
-    EXPECT_EQ(result, dir.File("home/.config/tracklore/Tracklor.ini"));
-    EXPECT_TRUE(fs::is_directory(dir.File("home/.config/tracklore")));
+    struct Case {
+        const char* name;
+        std::string configHome;  // $XDG_CONFIG_HOME, relative to the test's folder when not empty
+        bool absolute;
+        std::string expectedFolder;
+    };
+    for (const Case& c : {Case{"unset", "", false, "home/.config/tracklore"},
+                          Case{"absolute", "config", true, "config/tracklore"},
+                          Case{"relative is ignored", "config", false, "home/.config/tracklore"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string configHome = c.absolute ? dir.File(c.configHome) : c.configHome;
+        // A program folder that cannot take the file (here: one that does not exist).
+        std::string result = ResolveSettingsFileName("", dir.File("nowhere/"), dir.File("home"), configHome);
+        EXPECT_EQ(result, dir.File(c.expectedFolder + "/Tracklor.ini"));
+        EXPECT_TRUE(fs::is_directory(dir.File(c.expectedFolder)));
+    }
 }
 
 } // namespace

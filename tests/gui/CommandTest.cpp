@@ -46,10 +46,12 @@ protected:
                                             "Extension=.txt\nBodyStyle1=\"%Title,T%\"\nSelected=1\n");
     }
 
-    std::unique_ptr<QProcess> Start(const QStringList& arguments)
+    std::unique_ptr<QProcess> Start(const QStringList& arguments, const std::string& folder = {})
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
+        if (!folder.empty())
+            process->setWorkingDirectory(QString::fromStdString(folder));
         process->start(CommandPath, arguments);
         return process;
     }
@@ -82,13 +84,23 @@ TEST_F(Command, BatchRunsGenerateWhileTheWindowHoldsTheInstanceLockAndBesideEach
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
 }
 
+TEST_F(Command, ARelativeSettingsFileNameIsTakenInTheCurrentFolder)
+{
+    Settings("mine", dir.File("mine.txt"));
+    auto run = Start({"mine.ini", "/E"}, dir.Path().string());
+    ASSERT_TRUE(run->waitForFinished(30000));
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    EXPECT_EQ(ReadWholeFile(dir.File("mine.txt")), "Waterloo\r\nFernando\r\n");
+}
+
 TEST_F(Command, VersionAndHelpAnswerWithoutTheWindowProgram)
 {
     struct Case {
         const char* argument;
         const char* begins;
     };
-    for (const Case& c : {Case{"--version", "Tracklore "}, Case{"--help", "Usage"}}) {
+    for (const Case& c : {Case{"--version", "Tracklore "}, Case{"-V", "Tracklore "}, Case{"--help", "Usage"},
+                          Case{"-h", "Usage"}}) {
         auto run = Start({c.argument});
         ASSERT_TRUE(run->waitForFinished(30000));
         EXPECT_EQ(run->exitCode(), 0);

@@ -111,19 +111,27 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
 }
 
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
-                                    const std::string& homeFolder)
+                                    const std::string& homeFolder, const std::string& configHome)
 {
     std::error_code ec;
-    const std::string_view givenFolder = FolderPart(givenName);
-    if (!givenFolder.empty() && fs::is_directory(givenFolder, ec))
-        return givenName;
+    if (!givenName.empty()) {
+        // Made absolute, so the name stays right whatever folder the program
+        // moves to later.
+        const std::string name = fs::absolute(givenName, ec).string();
+        if (!ec && fs::is_directory(FolderPart(name), ec))
+            return name;
+    }
 
     fs::path portable = fs::path(programFolder) / DefaultSettingsFileName;
     const bool writable = !programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0;
     if (IsPortableFolder(programFolder, fs::exists(portable, ec), writable, TRACKLORE_INSTALL_BINDIR, homeFolder))
         return portable.string();
 
-    fs::path folder = fs::path(homeFolder) / ".config" / "tracklore";
+    // A relative $XDG_CONFIG_HOME is invalid and ignored, as the XDG base
+    // directory rules ask.
+    const fs::path base = !configHome.empty() && configHome[0] == '/' ? fs::path(configHome)
+                                                                      : fs::path(homeFolder) / ".config";
+    const fs::path folder = base / "tracklore";
     fs::create_directories(folder, ec);  // a failure shows when the file is written
     return (folder / DefaultSettingsFileName).string();
 }

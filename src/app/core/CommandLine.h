@@ -43,11 +43,13 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
                       const std::string& installFolder, const std::string& homeFolder);
 
 // The settings file to use:
-// - givenName, unchanged, when its folder part (up to its last '/') names an
+// - givenName made absolute against the current folder (an absolute name
+//   stays as it is, nothing is normalised) when its folder part names an
 //   existing folder, also when the file does not exist yet;
 // - otherwise "Tracklor.ini" in programFolder when that folder is a portable
 //   copy's (IsPortableFolder with the folder the build installs to);
-// - otherwise homeFolder/.config/tracklore/Tracklor.ini, whose folder is
-//   created when missing.
+// - otherwise Tracklor.ini in the "tracklore" folder of configHome (the value
+//   of $XDG_CONFIG_HOME) when that is an absolute path, else of
+//   homeFolder/.config; the folder is created when missing.
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
-                                    const std::string& homeFolder);
+                                    const std::string& homeFolder, const std::string& configHome);

@@ -202,8 +202,10 @@ the dialog used last.</p>
 <p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:
 beside the program only for a portable copy (the file is there already, or
 the program runs from a writable folder outside <code>/usr</code> and
-<code>/opt</code>), otherwise in <code>~/.config/tracklore/</code>. A
-settings file named on the command line is used instead. The setup sets the
+<code>/opt</code>), otherwise in <code>$XDG_CONFIG_HOME/tracklore/</code>
+(<code>~/.config/tracklore/</code> when that variable is not set to an absolute
+path). A settings file named on the command line is used instead when its folder
+exists; a relative name is taken in the current folder. The setup sets the
 text viewer, whether errors are ignored, the texts for unknown artists and titles, the number, date and time
 formats written into documents, which tags are read (<i>Tags read</i>, key <code>TagSource</code>) and the
 character set of ID3v1 texts (<i>ID3v1 character set</i>, key <code>ID3v1Encoding</code>).</p>

@@ -46,3 +46,9 @@ std::string HomeFolder()
         return entry->pw_dir;
     return "/";
 }
+
+std::string ConfigHomeVariable()
+{
+    const char* value = std::getenv("XDG_CONFIG_HOME");
+    return value ? value : "";
+}

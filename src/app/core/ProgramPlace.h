@@ -26,3 +26,5 @@ std::string FindWindowProgram(const std::string& programFolder);
 
 // The user's home folder: $HOME, else the password database's entry.
 std::string HomeFolder();
+// The value of $XDG_CONFIG_HOME; empty when it is not set.
+std::string ConfigHomeVariable();
