@@ -1,4 +1,5 @@
 #include "app/core/BatchRun.h"
+#include "app/core/HelpText.h"
 
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
@@ -87,6 +88,37 @@ TEST_F(BatchRun, GeneratesTheRememberedSelectionAndLeavesTheSettingsAlone)
     EXPECT_THAT(processes.calls, ::testing::ElementsAre("start browser list.htm")) << "no viewer in a batch run";
     EXPECT_EQ(ReadWholeFile(settings), before);
     EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+}
+
+// The first template that the README and the help suggest, typed in as they
+// show it: one line per song and no blank line, since a body style ends its
+// line itself.
+TEST_F(BatchRun, TheDocumentedFirstTemplateWritesOneLinePerSong)
+{
+    const auto between = [](const std::string& text, const std::string& before, const std::string& after) {
+        const std::size_t start = text.find(before);
+        if (start == std::string::npos)
+            return std::string();
+        const std::size_t from = start + before.size();
+        return text.substr(from, text.find(after, from) - from);
+    };
+    const std::string readme =
+        ReadWholeFile((std::filesystem::path(TRACKLORE_TEST_DATA) / ".." / ".." / "README.md").string());
+    const std::string help = BuildHelpHtml(MacroDefinitions);
+    for (const auto& [where, style] :
+         {std::pair{"README", between(readme, "   example\n\n       ", "\n")},
+          std::pair{"help", between(help, "put this into its body style:\n<pre>", "</pre>")}}) {
+        SCOPED_TRACE(where);
+        ASSERT_NE(style.find("%Title,T%"), std::string::npos) << "the example is found: " << style;
+        const std::string settings = dir.Write(
+            "Tracklor.ini", "[Window]\r\nLastOutputFile=" + dir.File("list.txt") + "\r\n[Input Files]\r\nFile0=" +
+                                catalogue + "\r\nFile0Selected=1\r\n[Template0]\r\nName=First\r\nExtension=.txt\r\n"
+                                "BodyStyle1=\"" + style + "\"\r\nSelected=1\r\n");
+        ASSERT_EQ(RunBatchGeneration(settings, dir.Path().string() + "/", processes), 0);
+        EXPECT_THAT(ReadWholeFile(dir.File("list.txt")),
+                    ::testing::MatchesRegex("   1\\. ABBA - Waterloo \\([^\r\n]*\\)\r\n"
+                                            "   2\\. ABBA - Fernando \\([^\r\n]*\\)\r\n"));
+    }
 }
 
 // A hand-written file lists its templates out of sorted order; /E must

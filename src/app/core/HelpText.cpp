@@ -46,7 +46,7 @@ document is written per selected template and opened in the text viewer when
 the setup asks for it.</li>
 <li><b>Write a first template.</b> Press <b>New</b>, give it a name and the
 output <code>.txt</code>, and put this into its body style:
-<pre>%No,R,4%. %Artist,T% - %Title,T% (%DurationForm,T%)%NL%</pre>
+<pre>%No,R,4%. %Artist,T% - %Title,T% (%DurationForm,T%)</pre>
 Every audio file then gives one line such as
 <code>&nbsp;&nbsp;12. Abba - Waterloo (2:45)</code>.</li>
 </ol>
