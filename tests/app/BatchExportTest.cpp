@@ -95,6 +95,7 @@ TEST_F(BatchExport, SortsByAUserMacroAsTheDialogDoes)
 {
     // Titles give the order m, k, z: neither the list's order (z, m, k), nor
     // the names' in either direction, so only the macro can give it.
+    // The macro needs a length: one of 0 gives an empty value.
     for (const auto& [name, title] : {std::pair{"m.mp3", "1"}, std::pair{"k.mp3", "2"}, std::pair{"z.mp3", "3"}}) {
         MpegFileSpec spec;
         spec.FrameCount = 12;
