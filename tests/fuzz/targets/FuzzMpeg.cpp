@@ -3,7 +3,9 @@
 // bytes as a file.
 #include "FuzzSupport.h"
 
+#include "sonotool/audio/AudioSignature.h"
 #include "sonotool/audio/ByteSource.h"
+#include "sonotool/audio/ID3v2.h"
 #include "sonotool/audio/FrameSearch.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/audio/MPEGRead.h"
@@ -21,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const TFuzzInput input(data, size);
     TMemoryBytes bytes(input.Bytes());
+
+    // Files of other containers go to TagLib, a library of its own that this
+    // target does not fuzz: it is not built with the fuzzer's coverage, and
+    // its loops over hostile counts take seconds under the sanitizers (an ASF
+    // header of 1.3 KB: 0.4 s in a release build, over 6 s here). Such an
+    // input ends where the reader would hand it over.
+    if (AudioSignatureAt(bytes, ID3v2TagsEnd(bytes)).Readable())
+        return 0;
 
     // Every input is read with each choice, so that one input reaches the
     // ID3v1 reader, the ID3v2 reader and the choice between their fields.
