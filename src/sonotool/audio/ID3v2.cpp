@@ -533,9 +533,8 @@ TID3v2Genre GenreOfName(std::string_view name)
     const int number = NumberOf(name);
     if (number >= 0)
         return {number <= 254 ? number : 255, {}};
-    for (std::size_t code = 0; code < GenreNames.size(); ++code)
-        if (SameText(GenreNames[code], name))
-            return {static_cast<int>(code), {}};
+    if (const int code = GenreCodeOf(name); code >= 0)
+        return {code, {}};
     return {255, std::string(name)};
 }
 

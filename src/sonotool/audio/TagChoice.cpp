@@ -87,10 +87,7 @@ private:
 
     void Genre()
     {
-        TID3v2Genre v2Genre = v2_ ? ID3v2GenreOf(v2_->Genre) : TID3v2Genre{};
-        // A name the table holds in another spelling gives its code.
-        if (const int code = v2Genre.Name.empty() ? -1 : GenreCodeOf(v2Genre.Name); code >= 0)
-            v2Genre = {code, {}};
+        const TID3v2Genre v2Genre = v2_ ? ID3v2GenreOf(v2_->Genre) : TID3v2Genre{};
         if (FromV2(v1_ && v1_->Genre != 255, v2Genre.Code != 255 || !v2Genre.Name.empty())) {
             d_.Genre = static_cast<std::uint8_t>(v2Genre.Code);
             whole_.Genre = v2Genre.Name;
