@@ -1,10 +1,9 @@
-// What an input entry is, by the table of kinds: first by a signature, then
-// by a frame scan, then by an audio signature behind ID3v2 tags, last by the
-// name's extension.
+// What an input entry is, by the table of kinds: first by a signature (an
+// audio container's at the start or behind ID3v2 tags), then by a frame scan,
+// last by the name's extension.
 #include "sonotool/lists/MPEGAudioList.h"
 
 #include "sonotool/audio/BufferedFile.h"
-#include "sonotool/audio/ID3v2.h"
 #include "sonotool/lists/FileKinds.h"
 #include "text/TextHelpers.h"
 
@@ -21,38 +20,6 @@ int KindByContent(TByteSource& bytes, TRecognition recognition)
 {
     for (const TFileKindInfo& kind : FileKinds())
         if (kind.Recognition == recognition && kind.Recognise(bytes))
-            return kind.Kind;
-    return FileKindUnknown;
-}
-
-// The bytes of a source from an offset on.
-class TBytesFrom final : public TByteSource {
-public:
-    TBytesFrom(TByteSource& bytes, std::int64_t offset) : bytes_(bytes), offset_(offset) {}
-
-    std::int64_t Size() const override { return std::max<std::int64_t>(bytes_.Size() - offset_, 0); }
-    void ReadAt(std::int64_t pos, void* out, std::size_t n) override { bytes_.ReadAt(offset_ + pos, out, n); }
-    std::int64_t FindSync(std::int64_t from, std::int64_t last) override
-    {
-        const std::int64_t found = bytes_.FindSync(offset_ + from, offset_ + last);
-        return found < 0 ? found : found - offset_;
-    }
-
-private:
-    TByteSource& bytes_;
-    std::int64_t offset_;
-};
-
-// The audio kind whose signature lies behind the ID3v2 tags at the start.
-// Tried after the frame scan, which has read through the tags by then.
-int AudioKindBehindTags(TByteSource& bytes)
-{
-    const std::int64_t tagsEnd = ID3v2TagsEnd(bytes);
-    if (tagsEnd == 0 || tagsEnd >= bytes.Size())
-        return FileKindUnknown;
-    TBytesFrom behind(bytes, tagsEnd);
-    for (const TFileKindInfo& kind : FileKinds())
-        if (kind.Group == TKindGroup::Audio && kind.Recognition == TRecognition::Signature && kind.Recognise(behind))
             return kind.Kind;
     return FileKindUnknown;
 }
@@ -85,8 +52,6 @@ int TMPEGAudioList::FileKind(const std::string& fileName)
         kind = KindByContent(file, TRecognition::Signature);
         if (kind == FileKindUnknown)
             kind = KindByContent(file, TRecognition::FrameScan);
-        if (kind == FileKindUnknown)
-            kind = AudioKindBehindTags(file);
     } catch (const TByteReadError&) {
         return FileKindMissing;
     }

@@ -2,6 +2,7 @@
 
 #include "sonotool/audio/AudioSignature.h"
 #include "sonotool/audio/FrameSearch.h"
+#include "sonotool/audio/ID3v2.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/M3U.h"
 #include "sonotool/lists/MPEGAudioList.h"
@@ -28,14 +29,18 @@ bool HasCatalogueSignature(TByteSource& bytes)
 }
 
 // MPEG frames, and no container that may hold some (Matroska) at the start.
+// The container signature where the reader looks for one: at the start, or
+// behind the ID3v2 tags there.
+TAudioSignature SignatureBehindTags(TByteSource& bytes) { return AudioSignatureAt(bytes, ID3v2TagsEnd(bytes)); }
+
 bool HasConfirmedFrame(TByteSource& bytes)
 {
-    return bytes.Size() > 4 && !AudioSignatureAt(bytes, 0).Recognised() &&
+    return bytes.Size() > 4 && !SignatureBehindTags(bytes).Recognised() &&
            FindConfirmedFrame(bytes, KindSearchRules).has_value();
 }
 
-// A container other than bare MPEG audio that TagLib reads begins at the start.
-bool HasAudioSignature(TByteSource& bytes) { return AudioSignatureAt(bytes, 0).Readable(); }
+// A container other than bare MPEG audio that TagLib reads.
+bool HasAudioSignature(TByteSource& bytes) { return SignatureBehindTags(bytes).Readable(); }
 
 template <typename TWriter>
 int SaveWith(TMPEGAudioList& list, const std::string& fileName, const TListSaveOptions& options, std::string_view)
