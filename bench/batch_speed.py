@@ -92,6 +92,17 @@ def write_collection(folder, count, id3v2_padding, frames):
     return names, playlist, settings
 
 
+def headless_env(folder):
+    """The environment of a batch run: a runtime folder of its own (so that a
+    window of the same user does not stop it) and no display."""
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
 def run(argv, env=None):
     """Wall seconds and peak resident kilobytes of one run."""
     start = time.perf_counter()
@@ -121,11 +132,7 @@ def main():
         with open(source, "w") as f:
             f.write(MINIMAL_READER)
         subprocess.run(["cc", "-O2", "-o", reader, source], check=True)
-        runtime = os.path.join(folder, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        env = headless_env(folder)
 
         variants = []
         for i, program in enumerate(args.programs):

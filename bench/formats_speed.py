@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_speed import run  # noqa: E402
+from batch_speed import headless_env, run  # noqa: E402
 
 TAGLIB_LOOP = r"""
 #include <taglib/fileref.h>
@@ -88,11 +88,7 @@ def main():
         flags = subprocess.run(["pkg-config", "--cflags", "--libs", "taglib"], check=True,
                                capture_output=True, text=True).stdout.split()
         subprocess.run(["c++", "-O2", "-o", loop, source] + flags, check=True)
-        runtime = os.path.join(folder, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        env = headless_env(folder)
 
         variants = [("tracklore /E", [args.program, settings, "/E"]), ("TagLib loop", [loop, playlist])]
         times = {label: [] for label, _ in variants}
