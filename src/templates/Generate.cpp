@@ -108,6 +108,15 @@ void TGenerationRun::ReadInput()
     list_.ReadOptions = options.ReadOptions;
     list_.ReadOptions.DefaultArtist = options.ReadOptions.DefaultArtist.substr(0, 30);
     list_.ReadOptions.DefaultTitle = options.ReadOptions.DefaultTitle.substr(0, 30);
+    // The fields beyond the record's own are read only when a style asks for them.
+    auto fields = std::make_shared<TFieldRequest>();
+    const TMainWindowState& window = host_.Window;
+    for (int row = 0; row < window.TemplateCount(); ++row)
+        if (window.TemplateSelected(row))
+            AddFieldsUsedByTemplate(window.TemplateAt(row), *fields);
+    AddFieldsUsedBy(window.OutputFileName(), MacroDefinitions, *fields);
+    if (!fields->Empty())
+        list_.ReadOptions.Fields = std::move(fields);
 
     auto reading = host_.Progress.CreateReadProgress();
     TReadProgress* readingWindow = reading.get();
@@ -432,6 +441,14 @@ int CountSelectedTemplates(const TMainWindowState& window)
 }
 
 } // namespace
+
+void AddFieldsUsedByTemplate(const TemplateRecord& tmplt, TFieldRequest& request)
+{
+    for (const std::string* style : {&tmplt.HeaderStyle, &tmplt.GroupHeaderStyle, &tmplt.BodyStyle,
+                                     &tmplt.GroupFooterStyle, &tmplt.FooterStyle, &tmplt.SortDataStyle,
+                                     &tmplt.GroupDataStyle, &tmplt.ProgramStyle})
+        AddFieldsUsedBy(*style, MacroDefinitions, request);
+}
 
 TGenerateResult RunGenerate(TGenerateHost& host, TGenerateSender sender)
 {

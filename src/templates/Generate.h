@@ -3,6 +3,7 @@
 #pragma once
 
 #include "templates/GenerateHost.h"
+#include "templates/TemplateStore.h"
 
 #include <string>
 #include <vector>
@@ -26,3 +27,8 @@ TGenerateResult RunGenerate(TGenerateHost& host, TGenerateSender sender);
 // document was written, 1 when something failed or was cancelled, 2 when
 // nothing could be generated (no input entry or no template selected).
 int BatchGenerateRun(TGenerateHost& host);
+
+class TFieldRequest;
+// Adds the tag fields beyond the record's own that the template's styles
+// read (its header, group, body, footer, sort, group key and program styles).
+void AddFieldsUsedByTemplate(const TemplateRecord& tmplt, TFieldRequest& request);

@@ -300,7 +300,7 @@ TEST_F(MacroTest, ClockItemsReadTheClock)
 
 TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
 {
-    ASSERT_EQ(defs.Count(), 89);
+    ASSERT_EQ(defs.Count(), 94);
     // Every name of a built-in item finds that item: no two items share a name.
     for (int i = 0; i < defs.Count(); ++i) {
         const TMacro& m = defs.Item(i);
@@ -323,7 +323,7 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
     std::map<std::string, int> categories;
     for (int i = 0; i < defs.Count(); ++i)
         ++categories[defs.Item(i).Category];
-    EXPECT_EQ(categories, (std::map<std::string, int>{{"Mpeg audio file", 48},
+    EXPECT_EQ(categories, (std::map<std::string, int>{{"Mpeg audio file", 53},
                                                         {"System", 3},
                                                         {"Special", 5},
                                                         {"List data", 16},
@@ -333,10 +333,12 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
     EXPECT_EQ(defs.Item(0).LongName, "FileName");
     EXPECT_EQ(defs.Item(42).LongName, "Stereo");
     EXPECT_EQ(defs.Item(45).LongName, "BitsPerSample");
-    EXPECT_EQ(defs.Item(46).LongName, "ProgramVersion");
-    EXPECT_EQ(defs.Item(55).LongName, "GuessedArtistTitle");
-    EXPECT_EQ(defs.Item(56).LongName, "FilePathRelative");
-    EXPECT_EQ(defs.Item(88).LongName, "TemplateName");
+    EXPECT_EQ(defs.Item(46).LongName, "AlbumArtist");
+    EXPECT_EQ(defs.Item(50).LongName, "DiscTotal");
+    EXPECT_EQ(defs.Item(51).LongName, "ProgramVersion");
+    EXPECT_EQ(defs.Item(60).LongName, "GuessedArtistTitle");
+    EXPECT_EQ(defs.Item(61).LongName, "FilePathRelative");
+    EXPECT_EQ(defs.Item(93).LongName, "TemplateName");
 }
 
 TEST_F(MacroTest, CatalogueEntriesKeepTheirQuirks)

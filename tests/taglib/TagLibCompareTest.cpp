@@ -3,6 +3,7 @@
 // version, encoding and layout.
 #include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/audio/TagFields.h"
 #include "support/FakeDrives.h"
 #include "support/Id3v2Fixture.h"
 #include "support/MpegFixture.h"
@@ -11,13 +12,16 @@
 #include <taglib/fileref.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +339,74 @@ TEST_F(TagLibCompare, DeliberateDifferences)
         const std::string plainPath = Write("plainlast" + std::to_string(padding) + ".mp3", spec);
         EXPECT_EQ(TrackloreValues(plainPath).Title, text) << padding;
         EXPECT_EQ(TagLibValues(plainPath).Title, std::string(69, 'c')) << padding;  // read sync-safe: 139 bytes
+    }
+}
+
+// The fields beyond the record's own, by name, as TagLib's property map
+// gives them (its first value) and as the reader gives them.
+TEST_F(TagLibCompare, NamedFields)
+{
+    const char* const names[] = {"ALBUMARTIST", "DISCNUMBER", "TRACKNUMBER", "COMPOSER", "BPM", "ISRC",
+                                 "REPLAYGAIN_TRACK_GAIN", "MUSICBRAINZ_ALBUMID", "MUSICBRAINZ_TRACKID",
+                                 "ARTISTWEBPAGE", "ALBUMARTISTSORT", "CONDUCTOR", "LABEL", "MOOD"};
+    auto request = std::make_shared<TFieldRequest>();
+    for (const char* name : names)
+        request->Add(name);
+
+    const auto userText = [](std::string_view description, std::string_view value, Id3v2Encoding encoding) {
+        std::string data = TextFrameData(description, encoding);
+        data += encoding == Utf16 ? std::string(2, '\0') : std::string(1, '\0');
+        return data + TextFrameData(value, encoding).substr(1);
+    };
+    std::vector<std::string> paths;
+    for (const int version : {3, 4}) {
+        for (const Id3v2Encoding encoding : {Latin1, Utf16}) {
+            const std::string text = encoding == Latin1 ? "Caf\xC3\xA9" : Unicode;
+            Id3v2TagSpec tag{.Version = version};
+            tag.Frames = {
+                TextFrame("TIT2", "Title", encoding),
+                TextFrame("TPE2", "Album artist " + text, encoding),
+                TextFrame("TPOS", "1/2", encoding),
+                TextFrame("TRCK", "3/9", encoding),
+                TextFrame("TCOM", "Composer " + text, encoding),
+                TextFrame("TBPM", "96", encoding),
+                TextFrame("TSRC", "USRC17607839", encoding),
+                TextFrame("TSO2", "Sort " + text, encoding),
+                TextFrame("TPE3", "Conductor " + text, encoding),
+                TextFrame("TPUB", "Label " + text, encoding),
+                {"TXXX", userText("replaygain_track_gain", "-7.01 dB", encoding)},
+                {"TXXX", userText("MusicBrainz Album Id", "9e8d", encoding)},
+                {"UFID", std::string("http://musicbrainz.org\0", 23) + "7c6b"},
+                {"WOAR", "https://example.org/a"},
+            };
+            if (version == 4)
+                tag.Frames.push_back(TextFrame("TMOO", "Calm", encoding));
+            MpegFileSpec spec;
+            spec.Lead = Id3v2Tag(tag);
+            paths.push_back(Write("named" + std::to_string(paths.size()) + ".mp3", spec));
+        }
+    }
+    // Written by ffmpeg (ID3v2.4).
+    paths.push_back(std::string(TRACKLORE_TEST_DATA) + "/formats/fields.mp3");
+
+    for (const std::string& path : paths) {
+        TMPEGAudio audio;
+        audio.OnFileError = nullptr;
+        audio.ReadOptions.Fields = request;
+        audio.SetFileName(path);
+        ASSERT_EQ(audio.Read(), ReadDone) << path;
+        TagLib::MPEG::File file(path.c_str(), false);
+        const TagLib::PropertyMap map = file.properties();
+        int found = 0;
+        for (const char* name : names) {
+            const auto entry = map.find(name);
+            const std::string theirs =
+                entry == map.end() || entry->second.isEmpty() ? "" : entry->second.front().to8Bit(true);
+            const std::string ours = audio.Fields ? std::string(audio.Fields->Value(name)) : "";
+            EXPECT_EQ(ours, theirs) << path << " " << name;
+            found += !ours.empty();
+        }
+        EXPECT_GE(found, 4) << path;
     }
 }
 

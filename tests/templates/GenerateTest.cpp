@@ -3,6 +3,9 @@
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
+#include "support/FakeDrives.h"
+#include "support/Id3v2Fixture.h"
+#include "support/MpegFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "templates/OutputNaming.h"
@@ -183,8 +186,11 @@ protected:
                 fileErrorAnswer = list.OnFileError(probe);
             }
             defaultArtist = list.ReadOptions.DefaultArtist;
+            askedFields = list.ReadOptions.Fields;
             for (const auto& data : records)
                 list.AddRecord(data);
+            for (const std::string& file : files)
+                list.AddFile(file);
             return loadSucceeds;
         };
         options.ShowOutputFile = false;
@@ -230,6 +236,8 @@ protected:
     bool loaderIgnoresErrors = false;
     TMsgAnswer fileErrorAnswer = TMsgAnswer::OK;
     std::string defaultArtist;
+    std::vector<std::string> files;  // read by the loader after the records
+    std::shared_ptr<const TFieldRequest> askedFields;
     std::deque<TemplateRecord> templates;
     TPlainWindowState window;
     FakeProgress progress;
@@ -873,6 +881,62 @@ TEST_F(Generate, TemplateWithoutEscapeWritesValuesAsTagged)
     Run();
 
     EXPECT_THAT(DocumentLines(dir.File("out.txt")), ElementsAre("plain", "A&B;x,\"y\""));
+}
+
+// The fields beyond the record's own are asked for by the styles of the
+// selected templates alone; a run whose styles use none asks for nothing and
+// reads as before.
+TEST_F(Generate, ReadsTheTagFieldsTheSelectedTemplatesUse)
+{
+    records = {Record("A", "a1")};
+    TemplateRecord& plain = AddTemplate("plain");
+    plain.BodyStyle = "%Artist% %Title%";
+    Run();
+    EXPECT_EQ(askedFields, nullptr);
+
+    TemplateRecord& fields = AddTemplate("fields", false);
+    fields.SortData = true;
+    fields.SortDataStyle = "%Disc,R,3,0%";
+    fields.GroupData = true;
+    fields.GroupDataStyle = "%AlbumArtist%";
+    fields.BodyStyle = "%Tag:BPM%";
+    Run();
+    EXPECT_EQ(askedFields, nullptr) << "an unselected template asks for nothing";
+
+    window.Templates.back().Selected = true;
+    Run();
+    ASSERT_NE(askedFields, nullptr);
+    EXPECT_THAT(askedFields->Names(), ElementsAre("BPM", "DISCNUMBER", "ALBUMARTIST"));
+}
+
+// A multi-disc album sorted by disc, then track, from the files' ID3v2 tags.
+TEST_F(Generate, SortsByDiscThenTrack)
+{
+    FakeDrives drives{{{"/", DriveFixed, "MUSIC"}}};
+    options.ReadOptions.TagSource = TTagSource::ID3v2First;
+    const std::pair<const char*, const char*> discTrack[] = {{"2/2", "1/3"}, {"1/2", "10/12"}, {"1/2", "2/12"},
+                                                             {"2/2", "3/3"}, {"", "5"}};
+    for (const auto& [disc, track] : discTrack) {
+        Id3v2TagSpec tag{.Version = 4};
+        tag.Frames = {TextFrame("TIT2", std::string("d") + disc + " t" + track), TextFrame("TRCK", track),
+                      TextFrame("TPE2", "Band")};
+        if (*disc)
+            tag.Frames.push_back(TextFrame("TPOS", disc));
+        MpegFileSpec spec;
+        spec.Lead = Id3v2Tag(tag);
+        files.push_back(dir.File("f" + std::to_string(files.size()) + ".mp3"));
+        WriteMpegFile(files.back(), spec);
+    }
+    TemplateRecord& t = AddTemplate("discs");
+    t.SortData = true;
+    t.SortDataStyle = "%Disc,R,3,0%%Track,R,3,0%";
+    t.BodyStyle = "%Disc,T%/%DiscTotal,T% %Track,T%/%TrackTotal,T% %AlbumArtist,T%";
+
+    const TGenerateResult result = Run();
+
+    ASSERT_EQ(result.Written.size(), 1u);
+    EXPECT_THAT(DocumentLines(result.Written[0]),
+                ElementsAre("0/0 5/0 Band", "1/2 2/12 Band", "1/2 10/12 Band", "2/2 1/3 Band", "2/2 3/3 Band"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/ListPaths.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "sonotool/macros/MacroDefinitions.h"
 #include "text/TextHelpers.h"
 
 #include <cstdio>
@@ -147,6 +148,13 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
     list.ReadOptions = options.ReadOptions;
     list.ReadOptions.DefaultArtist.clear();
     list.ReadOptions.DefaultTitle.clear();
+    if (options.SortData) {
+        // A sort by album artist, disc or any named field needs those fields read.
+        auto fields = std::make_shared<TFieldRequest>();
+        AddFieldsUsedBy(options.SortStyle, MacroDefinitions, *fields);
+        if (!fields->Empty())
+            list.ReadOptions.Fields = std::move(fields);
+    }
     Notify(hooks.Working, true);
     struct TDone {
         const TExportHooks& hooks;

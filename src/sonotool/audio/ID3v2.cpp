@@ -150,6 +150,25 @@ std::string FrameText(std::span<const std::uint8_t> data, TField field)
     return ID3v2TextToUtf8(data, encoding);
 }
 
+// A TXXX frame's description and value.
+struct TDescribedText {
+    std::string Description;
+    std::string Value;
+};
+TDescribedText DescribedText(std::span<const std::uint8_t> data)
+{
+    if (data.empty() || data[0] > ID3v2Utf8)
+        return {};
+    const std::uint8_t encoding = data[0];
+    data = data.subspan(1);
+    const std::size_t descriptionEnd = ID3v2TextEnd(data, encoding);
+    return {ID3v2TextToUtf8(data.first(descriptionEnd), encoding),
+            ID3v2TextToUtf8(data.subspan(descriptionEnd), encoding)};
+}
+
+// A link frame's URL: ISO-8859-1 text up to its end or a zero byte.
+std::string LinkText(std::span<const std::uint8_t> data) { return ID3v2TextToUtf8(data, ID3v2Latin1); }
+
 // The bytes of a tag body as the frames count them.
 class TBody {
 public:
@@ -296,7 +315,7 @@ public:
     {
     }
 
-    void Run(TID3v2Values& values)
+    void Run(TID3v2Values& values, const TFieldRequest* request, TTagFields& fields)
     {
         // TYER is a 2.3 frame: in a 2.4 tag it gives the year only when no TDRC does.
         std::string olderYear;
@@ -313,7 +332,9 @@ public:
             const TField field = FieldOf(id);
             std::string* value = version_ == 4 && id == "TYER" ? &olderYear : ValueOf(values, field);
             if (value && value->empty() && size > 0 && size <= MaxTextFrame)
-                *value = ReadFrame(h.data(), dataAt, size, field);
+                *value = FrameText(FrameData(h.data(), dataAt, size), field);
+            if (request && size > 0 && size <= MaxTextFrame)
+                AddNamedField(id, h.data(), dataAt, size, *request, fields);
             pos_ = dataAt + size;
         }
         if (values.Year.empty())
@@ -378,10 +399,50 @@ private:
         return safe;
     }
 
-    // The value of a wanted frame of the given size at `at`: the bytes before
-    // its data that its format flags announce passed, its unsynchronisation
-    // undone and its compression unpacked.
-    std::string ReadFrame(const std::uint8_t* h, std::int64_t at, std::int64_t size, TField field)
+    // Keeps the value of a frame the request names: by its own ID, by the
+    // field name it stands for, or (TXXX, UFID) by the name its description
+    // or owner gives.
+    void AddNamedField(std::string_view id, const std::uint8_t* h, std::int64_t at, std::int64_t size,
+                       const TFieldRequest& request, TTagFields& fields)
+    {
+        const bool byId = request.Wants(id);
+        if (id == "TXXX" || id == "TXX") {
+            std::vector<std::uint8_t> data = FrameData(h, at, size);
+            TDescribedText text = DescribedText(data);
+            const std::string name = FieldNameOfDescription(text.Description);
+            if (request.Wants(name))
+                fields.AddOnce(name, text.Value);
+            if (byId)
+                fields.AddOnce(id, text.Value);
+            return;
+        }
+        if (id == "UFID" || id == "UFI") {
+            std::vector<std::uint8_t> data = FrameData(h, at, size);
+            const auto ownerEnd = std::find(data.begin(), data.end(), std::uint8_t{0});
+            const std::string_view owner(reinterpret_cast<const char*>(data.data()),
+                                         static_cast<std::size_t>(ownerEnd - data.begin()));
+            if (ownerEnd == data.end() || owner != MusicBrainzOwner || !request.Wants(MusicBrainzTrackField))
+                return;
+            const auto identifier = std::span(data).subspan(static_cast<std::size_t>(ownerEnd - data.begin()) + 1);
+            fields.AddOnce(MusicBrainzTrackField, ID3v2TextToUtf8(identifier, ID3v2Latin1));
+            return;
+        }
+        const std::string_view name = FieldNameOfFrame(id);
+        const bool byName = !name.empty() && request.Wants(name);
+        if (!byId && !byName)
+            return;
+        const std::vector<std::uint8_t> data = FrameData(h, at, size);
+        const std::string value = id.front() == 'W' ? LinkText(data) : FrameText(data, FieldOf(id));
+        if (byName)
+            fields.AddOnce(name, value);
+        if (byId)
+            fields.AddOnce(id, value);
+    }
+
+    // The data of a frame of the given size at `at`: the bytes before its
+    // data that its format flags announce passed, its unsynchronisation
+    // undone and its compression unpacked. Empty for an encrypted frame.
+    std::vector<std::uint8_t> FrameData(const std::uint8_t* h, std::int64_t at, std::int64_t size)
     {
         std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
         body_.ReadAt(at, data.data(), data.size());
@@ -406,10 +467,10 @@ private:
         }
         if (skip >= data.size())
             return {};
-        const std::span<const std::uint8_t> rest = std::span(data).subspan(skip);
         if (compressed)
-            return FrameText(Inflated(rest), field);
-        return FrameText(rest, field);
+            return Inflated(std::span(data).subspan(skip));
+        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(skip));
+        return data;
     }
 
     TBody& body_;
@@ -460,7 +521,7 @@ std::int64_t ID3v2TagsEnd(TByteSource& bytes, std::int64_t from)
     return at;
 }
 
-std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes)
+std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes, const TFieldRequest* request)
 {
     const std::optional<THeader> h = HeaderAt(bytes, 0);
     if (!h)
@@ -489,7 +550,7 @@ std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes)
     std::int64_t first = 0;
     if (h->Version > 2 && (h->Flags & TagExtendedHeader) != 0)
         first = FirstFrameBehindExtendedHeader(body, h->Version);
-    TFrameWalker(body, first, h->Version, unsynchronised && h->Version == 4).Run(tag.Values);
+    TFrameWalker(body, first, h->Version, unsynchronised && h->Version == 4).Run(tag.Values, request, tag.Fields);
     return tag;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sonotool/audio/ByteSource.h"
+#include "sonotool/audio/TagFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,7 @@ struct TID3v2Tag {
     int Version = 0;       // 2, 3 or 4
     std::int64_t End = 0;  // offset behind the tag: header, body and a 2.4 footer
     TID3v2Values Values;
+    TTagFields Fields;  // the fields a request named
 };
 
 // The offset behind the ID3v2 tags at offset from of the bytes (several tags
@@ -44,8 +46,9 @@ std::int64_t ID3v2TagsEnd(TByteSource& bytes, std::int64_t from = 0);
 // Reads the tag at the start of the bytes; nothing when there is none. Frames
 // the values do not need are passed by their sizes without being read; a tag
 // cut off by the end of the bytes gives the frames that lie whole before it.
-// A failing source throws TByteReadError.
-std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes);
+// A failing source throws TByteReadError. With a request, the frames it names
+// are kept in Fields as well (see TagFields.h).
+std::optional<TID3v2Tag> ReadID3v2(TByteSource& bytes, const TFieldRequest* request = nullptr);
 
 // A track text's number: the digits before a '/' ("3/12" gives 3); 0 when it
 // holds no number or one past 255.

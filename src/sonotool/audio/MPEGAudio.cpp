@@ -147,6 +147,7 @@ void TMPEGAudio::Clear()
 {
     Data = ClearedRecord();
     Whole = {};
+    Fields.reset();
     longFileName_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,9 @@ class TMPEGAudio {
 public:
     TMPEGAudioData Data;
     TWholeTexts Whole;
+    // The fields ReadOptions.Fields asked for that the file has; null when
+    // none was asked for or found.
+    std::shared_ptr<const TTagFields> Fields;
     // The tag choice, and the artist and title shown for a record without tag.
     TReadOptions ReadOptions{.DefaultArtist = "Unknown Artist"};
     // Asked when Read fails: Retry reads again, Cancel and Ignore end the read.
@@ -101,7 +105,7 @@ public:
     TMPEGAudio();
 
     // Sets the record to its empty state (texts "[notag]", TagId "BAD",
-    // Genre 255, the rest zero) and empties Whole; Read and OnFileError
+    // Genre 255, the rest zero) and empties Whole and Fields; Read and OnFileError
     // stay.
     void Clear();
     // Stores the name; reads nothing. The record's field holds it cut to 255

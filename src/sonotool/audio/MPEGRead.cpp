@@ -171,9 +171,14 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         // them; its bytes are never audio, so the search starts behind the
         // tags whatever the setting (sync look-alikes in a tag, such as two
         // UTF-16 byte-order marks a frame apart, would pass for frames).
+        // The fields beyond the record's own exist in ID3v2 tags alone: they
+        // are read from there whatever the tag choice.
+        const TFieldRequest* request = audio.ReadOptions.Fields.get();
+        if (request && request->Empty())
+            request = nullptr;
         std::optional<TID3v2Tag> id3v2;
-        if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only)
-            id3v2 = ReadID3v2(bytes);
+        if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only || request)
+            id3v2 = ReadID3v2(bytes, request);
         const std::int64_t searchFrom = ID3v2TagsEnd(bytes);
         // The search reads these bytes first anyway.
         const TAudioSignature signature = AudioSignatureAt(bytes, searchFrom);
@@ -201,6 +206,8 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         const bool hasID3v2 = id3v2 && !id3v2->Values.Empty();
         ReadTags(bytes, hasID3v2 ? &id3v2->Values : nullptr, audio, d);
         audio.Data = d;
+        if (id3v2 && !id3v2->Fields.Fields.empty())
+            audio.Fields = std::make_shared<const TTagFields>(std::move(id3v2->Fields));
         return ReadDone;
     } catch (const TByteReadError&) {
         ResetCandidate(audio);

@@ -89,7 +89,7 @@ struct TStreamFacts {
 };
 
 // The first value of a property, in UTF-8; empty when there is none.
-std::string FirstValue(const TagLib::PropertyMap& map, const char* key)
+std::string FirstValue(const TagLib::PropertyMap& map, const TagLib::String& key)
 {
     const auto found = map.find(key);
     if (found == map.end() || found->second.isEmpty())
@@ -137,12 +137,36 @@ void AddASFAttributes(const TagLib::ASF::Tag& tag, TID3v2Values& values)
         values.Year = attribute("date");
 }
 
+// The fields the request names that the property map holds: by the name
+// asked for, or for an ID3v2 frame ID by the field name TagLib gives it.
+void AddNamedFields(const TagLib::PropertyMap& map, const TFieldRequest& request, TTagFields& fields)
+{
+    for (const std::string& name : request.Names()) {
+        std::string value = FirstValue(map, TagLib::String(name, TagLib::String::UTF8));
+        if (const std::string_view field = FieldNameOfFrame(name); value.empty() && !field.empty())
+            value = FirstValue(map, TagLib::String(std::string(field), TagLib::String::UTF8));
+        fields.AddOnce(name, value);
+    }
+}
+
+// What a read asks for beyond the record's fields and gets.
+struct TFieldsRead {
+    const TFieldRequest* Request = nullptr;
+    TTagFields Found;
+
+    void From(const TagLib::PropertyMap& map)
+    {
+        if (Request)
+            AddNamedFields(map, *Request, Found);
+    }
+};
+
 constexpr auto Style = TagLib::AudioProperties::Average;
 
 // The facts and the tag's values of a file TagLib has opened; nothing when
 // it found no audio properties.
 template <typename TFile>
-std::optional<TID3v2Values> ReadAs(const TFile& file, TAudioCodec codec, TStreamFacts& facts)
+std::optional<TID3v2Values> ReadAs(const TFile& file, TAudioCodec codec, TStreamFacts& facts, TFieldsRead& fields)
 {
     if (!file.isValid() || !file.audioProperties())
         return std::nullopt;
@@ -160,7 +184,9 @@ std::optional<TID3v2Values> ReadAs(const TFile& file, TAudioCodec codec, TStream
     if constexpr (std::is_same_v<TFile, TagLib::ASF::File>)
         if (file.audioProperties()->codec() != TagLib::ASF::Properties::WMA9Lossless)
             facts.BitsPerSample = 0;
-    TID3v2Values values = ValuesOf(file.properties(), file.tag());
+    const TagLib::PropertyMap map = file.properties();
+    TID3v2Values values = ValuesOf(map, file.tag());
+    fields.From(map);
     if constexpr (std::is_same_v<TFile, TagLib::ASF::File>)
         AddASFAttributes(*file.tag(), values);
     return values;
@@ -183,9 +209,9 @@ bool IsLossy(TAudioCodec codec)
 
 // Opens the bytes with the TagLib class of the container and reads them.
 std::optional<TID3v2Values> ReadContainer(TByteSourceStream& stream, TAudioSignature signature,
-                                                 TStreamFacts& facts)
+                                          TStreamFacts& facts, TFieldsRead& fields)
 {
-    const auto read = [&](const auto& file, TAudioCodec codec) { return ReadAs(file, codec, facts); };
+    const auto read = [&](const auto& file, TAudioCodec codec) { return ReadAs(file, codec, facts, fields); };
     using C = TAudioContainer;
     switch (signature.Container) {
     case C::FLAC:
@@ -210,7 +236,10 @@ std::optional<TID3v2Values> ReadContainer(TByteSourceStream& stream, TAudioSigna
         // TagLib's TrueAudio class passes by: the APE class reads them.
         if (values && values->Empty()) {
             TagLib::APE::File tagged(&stream, false);
-            *values = ValuesOf(tagged.properties(), tagged.tag());
+            const TagLib::PropertyMap map = tagged.properties();
+            *values = ValuesOf(map, tagged.tag());
+            fields.Found = {};
+            fields.From(map);
         }
         return values;
     }
@@ -237,7 +266,10 @@ int ReadOtherAudio(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& au
     TMPEGAudioData d = audio.Data;
     TStreamFacts facts;
     TByteSourceStream stream(bytes);
-    const std::optional<TID3v2Values> values = ReadContainer(stream, signature, facts);
+    TFieldsRead fields;
+    if (audio.ReadOptions.Fields && !audio.ReadOptions.Fields->Empty())
+        fields.Request = audio.ReadOptions.Fields.get();
+    const std::optional<TID3v2Values> values = ReadContainer(stream, signature, facts, fields);
     if (!values || stream.Failed() || facts.Codec == TAudioCodec::MPEG)
         return ReadFailed;
 
@@ -258,5 +290,7 @@ int ReadOtherAudio(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& au
         ChooseTags(nullptr, &*values, true, d, whole);
     audio.Data = d;
     audio.Whole = whole;
+    if (!fields.Found.Fields.empty())
+        audio.Fields = std::make_shared<const TTagFields>(std::move(fields.Found));
     return ReadDone;
 }

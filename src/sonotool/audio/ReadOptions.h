@@ -2,6 +2,9 @@
 // settings through generation, export and the audio list to every record.
 #pragma once
 
+#include "sonotool/audio/TagFields.h"
+
+#include <memory>
 #include <string>
 
 // Which tag fills a record's tag fields when a file is read; the values are
@@ -26,7 +29,10 @@ struct TReadOptions {
     std::string DefaultTitle = "Unknown Title";
     // The 8-bit encoding of ID3v1 texts that are not valid UTF-8, named as
     // iconv knows it ("Windows-1252"); empty: the bytes as stored.
-    std::string ID3v1Encoding;
+    std::string ID3v1Encoding{};
+    // The tag fields beyond the record's own that the run's styles use; none
+    // when null. Set per run, never stored in the settings.
+    std::shared_ptr<const TFieldRequest> Fields{};
 
     bool operator==(const TReadOptions&) const = default;
 };

@@ -88,6 +88,23 @@ void AssignDurationForm(std::string& v, int seconds)
 
 using TFileEvaluator = void (*)(const TMPEGAudio&, std::string&);
 
+// A field of the record's tag fields beyond its own; empty when not read.
+std::string_view FieldView(const TMPEGAudio& a, std::string_view name)
+{
+    return a.Fields ? a.Fields->Value(name) : std::string_view();
+}
+int FieldNumber(const TMPEGAudio& a, int (*number)(const TTagFields&))
+{
+    return a.Fields ? number(*a.Fields) : 0;
+}
+
+// The fields the items beyond the record's own read.
+constexpr std::string_view AlbumArtistFields[] = {AlbumArtistField};
+constexpr std::string_view ComposerFields[] = {ComposerField};
+constexpr std::string_view DiscFields[] = {DiscNumberField};
+constexpr std::string_view DiscTotalItemFields[] = {DiscNumberField, DiscTotalFields[0], DiscTotalFields[1]};
+constexpr std::string_view TrackTotalItemFields[] = {TrackNumberField, TrackTotalFields[0], TrackTotalFields[1]};
+
 struct TBuiltIn {
     const char* shortName;
     const char* longName;
@@ -97,6 +114,7 @@ struct TBuiltIn {
     TFileEvaluator evaluate;
     TMacroView view = nullptr;  // for a text of the record: evaluate is then left empty
     TMacroWidth width = nullptr;
+    std::span<const std::string_view> fields{};
 };
 
 // clang-format off
@@ -203,6 +221,20 @@ const TBuiltIn FileItems[] = {
      [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, ChannelCount(a.Data)); }},
     {"BPS", "BitsPerSample", 2, 'R', "Bits per sample (0 for lossy codecs)",
      [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, a.Data.BitsPerSample); }},
+    // Fields beyond the record's own, read only when a style of the run uses them.
+    {"AA", "AlbumArtist", 30, 'L', "Album artist",
+     nullptr, [](const TMPEGAudio& a) { return FieldView(a, AlbumArtistField); }, nullptr, AlbumArtistFields},
+    {"CMP", "Composer", 30, 'L', "Composer",
+     nullptr, [](const TMPEGAudio& a) { return FieldView(a, ComposerField); }, nullptr, ComposerFields},
+    {"TT", "TrackTotal", 3, 'R', "Number of tracks (0 when not tagged)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, FieldNumber(a, TrackTotalOf)); },
+     nullptr, nullptr, TrackTotalItemFields},
+    {"DN", "Disc", 3, 'R', "Disc number (0 when not tagged)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, FieldNumber(a, DiscNumberOf)); },
+     nullptr, nullptr, DiscFields},
+    {"DT", "DiscTotal", 3, 'R', "Number of discs (0 when not tagged)",
+     [](const TMPEGAudio& a, std::string& v) { AssignDecimal(v, FieldNumber(a, DiscTotalOf)); },
+     nullptr, nullptr, DiscTotalItemFields},
 };
 // clang-format on
 
@@ -219,7 +251,7 @@ void RegisterBuiltInMacros(TMacroDefinitions& definitions)
         definitions.AddMacro({.ShortName = item.shortName, .LongName = item.longName, .Length = item.length,
                               .Align = item.align, .Description = item.description, .Category = FileCategory,
                               .Kind = mkFile, .Evaluator = item.evaluate, .View = item.view,
-                              .ValueWidth = item.width});
+                              .ValueWidth = item.width, .TagFields = item.fields});
     }
 
     definitions.AddMacro({.ShortName = "PV", .LongName = "ProgramVersion",

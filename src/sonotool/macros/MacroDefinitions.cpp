@@ -1,5 +1,6 @@
 #include "sonotool/macros/MacroDefinitions.h"
 
+#include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/macros/ItemOptions.h"
 #include "text/TextHelpers.h"
 
@@ -161,8 +162,11 @@ TItemForm TMacroDefinitions::ResolveItem(std::string_view item) const
     char defaultAlign = 'L';
     char defaultCaps = 'N';
     char defaultPad = ' ';
-    form.Source = OwnItemOf(name);
+    form.Source = TagFieldNameOf(name).empty() ? OwnItemOf(name) : TSource::TagField;
     switch (form.Source) {
+    case TSource::TagField:
+        defaultLength = TagFieldLength;
+        break;
     case TSource::NewLine:
         defaultLength = 2;
         break;
@@ -246,6 +250,10 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
         value.append(PlaceholderNote);
         text = value;
         break;
+    case TSource::TagField:
+        if (record.Fields)
+            text = TrimValueView(record.Fields->Value(TagFieldNameOf(name)));
+        break;
     case TSource::Definition: {
         const TMacro& macro = macros_[static_cast<std::size_t>(form.Index)];
         if (macro.View) {
@@ -299,7 +307,7 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
     // Values are escaped after fitting, so that widths count what the value
     // shows; characters, new lines and tabs stand for themselves.
     if (form.Source == TSource::Definition || form.Source == TSource::Composite
-        || form.Source == TSource::Placeholder)
+        || form.Source == TSource::Placeholder || form.Source == TSource::TagField)
         EscapeTail(out, mark, EffectiveEscape(form.Shape, expansion), expansion.Escaped);
     const std::size_t added = out.size() - mark;
     if (added > expansion.Left) {
@@ -314,4 +322,45 @@ bool TMacroDefinitions::AppendForm(std::string& out, std::string_view item, cons
 bool CheckItemSyntax(std::string_view style)
 {
     return CountChar(style, TMacroDefinitions::ItemDelimiter, true) % 2 == 0;
+}
+
+std::string_view TagFieldNameOf(std::string_view itemName)
+{
+    if (itemName.size() <= TagFieldPrefix.size() || !TNoCaseEqual()(itemName.substr(0, TagFieldPrefix.size()), TagFieldPrefix))
+        return {};
+    return TrimSpacesView(itemName.substr(TagFieldPrefix.size()));
+}
+
+namespace {
+
+void AddFields(std::string_view style, const TMacroDefinitions& definitions, TFieldRequest& request,
+               std::vector<int>& open)
+{
+    std::string ignored;
+    ScanStyle(ignored, style, [&](std::string_view item) {
+        ignored.clear();
+        const TItemForm form = definitions.ResolveItem(item);
+        const std::string_view name = item.substr(form.NameStart, form.NameSize);
+        if (form.Source == TSource::TagField) {
+            request.Add(TagFieldNameOf(name));
+        } else if (form.Source == TSource::Definition) {
+            for (const std::string_view field : definitions.Item(form.Index).TagFields)
+                request.Add(field);
+        } else if (form.Source == TSource::Composite) {
+            if (static_cast<int>(open.size()) >= MaxMacroNesting
+                || std::find(open.begin(), open.end(), form.Index) != open.end())
+                return;
+            open.push_back(form.Index);
+            AddFields(definitions.Item(form.Index).Contents, definitions, request, open);
+            open.pop_back();
+        }
+    });
+}
+
+} // namespace
+
+void AddFieldsUsedBy(std::string_view style, const TMacroDefinitions& definitions, TFieldRequest& request)
+{
+    std::vector<int> open;
+    AddFields(style, definitions, request, open);
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,9 @@ struct TMacro {
     std::string Contents{};      // mkComposite
     TMacroView View = nullptr;   // mkFile, mkSystem
     TMacroWidth ValueWidth = nullptr; // mkFile, mkSystem whose width follows the conventions
+    // mkFile: the tag fields beyond the record's own that the value reads
+    // (see TagFields.h), which a run then asks the reader for.
+    std::span<const std::string_view> TagFields{};
 };
 
 // Text that ends an expansion at an item without closing delimiter.
@@ -101,6 +105,7 @@ struct TItemForm {
         Placeholder, // a special definition with no value of its own ("nnn")
         Definition,  // a file or system definition: its view or evaluator
         Composite,   // a composite definition: its contents expanded
+        TagField,    // "Tag:NAME": the record's field of that name
     };
     TSource Source = TSource::Unknown;
     int Index = -1;               // Definition, Composite: the definition's position
@@ -110,7 +115,10 @@ struct TItemForm {
 
     // True when the value depends on the record (or the clock): every other
     // form gives one text for good.
-    bool Varies() const { return Source == TSource::Definition || Source == TSource::Composite; }
+    bool Varies() const
+    {
+        return Source == TSource::Definition || Source == TSource::Composite || Source == TSource::TagField;
+    }
 };
 
 // An expansion in progress: which composite items are open (to stop one that
@@ -235,6 +243,20 @@ private:
     // Name (any case) -> position of the last definition that carries it.
     std::unordered_map<std::string, int, TNoCaseHash, TNoCaseEqual> index_;
 };
+
+// The prefix of an item that names a tag field ("%Tag:BPM%"), any case, and
+// the default length of such an item.
+inline constexpr std::string_view TagFieldPrefix = "Tag:";
+inline constexpr int TagFieldLength = 30;
+// The field name of an item name that begins with TagFieldPrefix ("BPM" for
+// "Tag: BPM"); empty for any other name.
+std::string_view TagFieldNameOf(std::string_view itemName);
+
+class TFieldRequest;
+// Adds to request the tag fields beyond the record's own that the style's
+// items read, directly or through composite items: the names of "Tag:"
+// items and the fields of the album artist, disc, total and composer items.
+void AddFieldsUsedBy(std::string_view style, const TMacroDefinitions& definitions, TFieldRequest& request);
 
 // The one registry of the program.
 extern TMacroDefinitions MacroDefinitions;

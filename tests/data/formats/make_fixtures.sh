@@ -44,4 +44,18 @@ ffmpeg -v error -y -i lame.mp3 -c copy mp3.mka
 ffmpeg -v error -y -i flac16.flac -c copy -metadata title="$(printf 'a%.0s' {1..29})é$(printf 'b%.0s' {1..10})" \
   flac-long-title.flac
 ffmpeg -v error -y -i flac16.flac -c copy -map_metadata -1 flac-untagged.flac
+# Album artist, composer, disc and track with their totals, as ffmpeg maps
+# them into each format's own tag (Vorbis comments, MP4 atoms, ID3v2.4).
+for name in fields.flac fields.ogg fields.opus fields.m4a fields.mp3; do
+  case $name in
+    *.flac) codec=(-c:a flac) ;;
+    *.ogg) codec=(-c:a libvorbis -q:a 0) ;;
+    *.opus) codec=(-c:a libopus -b:a 8k) ;;
+    *.m4a) codec=(-c:a aac -b:a 16k) ;;
+    *.mp3) codec=(-c:a libmp3lame -b:a 8k) ;;
+  esac
+  ffmpeg -v error -y -f lavfi -i "$(tone 8000 1)" -ac 1 -map_metadata -1 \
+    -metadata title="Fields" -metadata album_artist="Various Ärtists" -metadata composer="Dvořák" \
+    -metadata disc=2/3 -metadata track=7/14 "${codec[@]}" "$name"
+done
 ls -l
