@@ -3,8 +3,11 @@
 #include "app/core/AppSettings.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -18,14 +21,117 @@ bool IsSwitch(const std::string& argument)
            argument.find('/', 1) == std::string::npos;
 }
 
+// The options of a listing that take a value.
+constexpr std::string_view ListingValueOptions[] = {"--style", "--template", "--template-file", "--sort",
+                                                    "--group", "-o",         "--output",        "--tags",
+                                                    "--id3v1-encoding", "--export-to", "--type"};
+constexpr std::string_view SettingsOption = "--settings";
+
+// The name of "--name=value"; any other argument as it stands.
+std::string_view OptionName(std::string_view argument)
+{
+    const auto equals = argument.find('=');
+    return argument.starts_with("--") && equals != std::string_view::npos ? argument.substr(0, equals) : argument;
+}
+
+bool IsListingOption(std::string_view name)
+{
+    return std::find(std::begin(ListingValueOptions), std::end(ListingValueOptions), name) !=
+           std::end(ListingValueOptions);
+}
+
+bool WantsListing(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--add")
+            return false;
+        if (IsListingOption(OptionName(argument)))
+            return true;
+    }
+    return false;
+}
+
+void SetListingValue(TListingRequest& listing, std::string_view name, std::string value)
+{
+    if (name == "--style")
+        listing.Style = std::move(value);
+    else if (name == "--template")
+        listing.TemplateName = std::move(value);
+    else if (name == "--template-file")
+        listing.TemplateFile = std::move(value);
+    else if (name == "--sort")
+        listing.Sort = std::move(value);
+    else if (name == "--group")
+        listing.Group = std::move(value);
+    else if (name == "-o" || name == "--output")
+        listing.OutputFile = std::move(value);
+    else if (name == "--tags")
+        listing.Tags = std::move(value);
+    else if (name == "--id3v1-encoding")
+        listing.ID3v1Encoding = std::move(value);
+    else if (name == "--export-to")
+        listing.ExportTo = std::move(value);
+    else if (name == "--type")
+        listing.ExportType = std::move(value);
+}
+
+TCommandLine ParseListingCommandLine(const std::vector<std::string>& arguments)
+{
+    TCommandLine result;
+    result.Listing.Wanted = true;
+    bool pathsOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (pathsOnly || argument.size() < 2 || argument[0] != '-') {
+            result.Listing.Paths.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            pathsOnly = true;
+            continue;
+        }
+        const std::string_view name = OptionName(argument);
+        if (IsListingOption(name) || name == SettingsOption) {
+            std::string value;
+            if (name.size() < argument.size())
+                value = argument.substr(name.size() + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else {
+                result.Errors.push_back("option " + std::string(name) + " needs a value");
+                continue;
+            }
+            if (name == SettingsOption)
+                result.SettingsFileName = std::move(value);
+            else
+                SetListingValue(result.Listing, name, std::move(value));
+        } else if (argument == "--quiet") {
+            result.Quiet = true;
+        } else if (argument == "--help" || argument == "-h") {
+            result.ShowHelp = true;
+        } else if (argument == "--version" || argument == "-V") {
+            result.ShowVersion = true;
+        } else {
+            result.Errors.push_back("unknown option " + argument);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    if (WantsListing(arguments))
+        return ParseListingCommandLine(arguments);
     TCommandLine result;
     for (const std::string& argument : arguments) {
         if (result.Add) {
             result.AddPaths.push_back(argument);
+            continue;
+        }
+        if (argument.starts_with("--settings=")) {
+            result.SettingsFileName = argument.substr(SettingsOption.size() + 1);
             continue;
         }
         if (!IsSwitch(argument)) {
@@ -111,7 +217,8 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
 }
 
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
-                                    const std::string& homeFolder, const std::string& configHome)
+                                    const std::string& homeFolder, const std::string& configHome,
+                                    bool createFolder)
 {
     std::error_code ec;
     if (!givenName.empty()) {
@@ -132,7 +239,8 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
     const fs::path base = !configHome.empty() && configHome[0] == '/' ? fs::path(configHome)
                                                                       : fs::path(homeFolder) / ".config";
     const fs::path folder = base / "tracklore";
-    fs::create_directories(folder, ec);  // a failure shows when the file is written
+    if (createFolder)
+        fs::create_directories(folder, ec);  // a failure shows when the file is written
     return (folder / DefaultSettingsFileName).string();
 }
 
