@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,8 +73,16 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::string programFolder = ProgramFolderOfSelf(argv[0]);
-    if (!batch)
+    if (!batch) {
+        // Without a display the window would run unseen and hold the
+        // single-instance lock, so a later start on the desktop shows nothing.
+        if (!WindowSystemAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                   std::getenv("QT_QPA_PLATFORM"))) {
+            std::fputs(NoDisplayMessage, stderr);
+            return 1;
+        }
         return RunWindowProgram(programFolder, argc, argv);
+    }
 
     // A batch run asks nobody: messages go to standard error with their
     // non-interactive answers, and the settings file is not written. With

@@ -155,6 +155,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     return result;
 }
 
+bool WindowSystemAvailable(const char* display, const char* waylandDisplay, const char* qtPlatform)
+{
+    const auto set = [](const char* value) { return value && *value; };
+    return set(display) || set(waylandDisplay) || set(qtPlatform);
+}
+
 std::string VersionLine()
 {
     return std::string(ProductName) + " " + std::string(VersionText);
@@ -164,6 +170,11 @@ std::string UsageText()
 {
     return "Usage: tracklore [SETTINGS-FILE] [/E] [--export] [--quiet]\n"
            "       tracklore [SETTINGS-FILE] --add PATH...\n"
+           "       tracklore [--style STYLE | --template NAME | --template-file FILE.tlt]\n"
+           "                 [--sort STYLE] [--group STYLE] [-o FILE] [--tags CHOICE]\n"
+           "                 [--id3v1-encoding SET] [--settings FILE] [--quiet] PATH...\n"
+           "       tracklore --export-to FILE.m3u|.pls|.m3d [--type TYPE] [--sort STYLE]\n"
+           "                 [--tags CHOICE] [--id3v1-encoding SET] [--quiet] PATH...\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -182,7 +193,32 @@ std::string UsageText()
            "                 argument that follows) to the input list of the running\n"
            "                 window, or of a new one\n"
            "  -h, --help     show this text and end\n"
-           "  -V, --version  show the version and end\n";
+           "  -V, --version  show the version and end\n"
+           "\n"
+           "One-line listings read the files, folders (with their subfolders),\n"
+           "playlists and catalogues given and need no settings file:\n"
+           "  --style STYLE          one line per song as STYLE says\n"
+           "  --template NAME        a template of the settings file, or a ready one:\n"
+           "                         \"HTML song list\", \"Text table\",\n"
+           "                         \"CSV for spreadsheets\", \"Playlist with titles (M3U)\"\n"
+           "  --template-file FILE   the first template of FILE.tlt (or the one --template names)\n"
+           "  --sort STYLE           sort the songs by STYLE\n"
+           "  --group STYLE          group the songs by STYLE\n"
+           "  -o, --output FILE      write the document to FILE, not to standard output\n"
+           "  --export-to FILE       write an M3U or PLS playlist or a catalogue (.m3d)\n"
+           "  --type m3u|pls|m3d     the kind --export-to writes, whatever the extension\n"
+           "  --tags CHOICE          MPEG tags read: id3v1, id3v2 (ID3v2, else ID3v1)\n"
+           "                         or id3v1-first\n"
+           "  --id3v1-encoding SET   character set of ID3v1 texts that are not UTF-8\n"
+           "                         (Windows-1252, ISO-8859-2, KOI8-R, ...; none: as stored)\n"
+           "  --settings FILE        the settings file whose templates and options count\n"
+           "The exit status is 0 when the document was written, 1 otherwise.\n"
+           "\n"
+           "Examples:\n"
+           "  tracklore --style '%A% - %T%' ~/Music\n"
+           "  tracklore --template \"HTML song list\" ~/Music -o songs.html\n"
+           "  tracklore --export-to ~/Music/all.m3u ~/Music\n"
+           "  tracklore ~/lists/Tracklor.ini /E\n";
 }
 
 namespace {

@@ -55,6 +55,16 @@ struct TCommandLine {
 // one after "--") is a path, and anything else is an error in Errors.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Whether the window can open: DISPLAY or WAYLAND_DISPLAY is set (not empty),
+// or the user chose a Qt platform with QT_QPA_PLATFORM. Each argument is the
+// variable's value, null when it is not set.
+bool WindowSystemAvailable(const char* display, const char* waylandDisplay, const char* qtPlatform);
+// What standard error says when a window start finds no display.
+inline constexpr const char* NoDisplayMessage =
+    "tracklore: cannot open the window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "The batch runs (/E, --export) and the listings (--style, --template, --export-to) need none; "
+    "see tracklore --help.\n";
+
 // What "--help" prints.
 std::string UsageText();
 // What "--version" prints: the product name, a blank and the version.
