@@ -83,7 +83,9 @@ void SelectAllAndNone(benchmark::State& state)
 }
 BENCHMARK(SelectAllAndNone)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-// A start with the longest input list a start restores, every entry selected.
+// A start with a long remembered input list, every entry selected.
+constexpr int RememberedInputs = 1001;
+
 void StartWithRememberedInputs(benchmark::State& state)
 {
     const TempDir dir;
@@ -92,7 +94,7 @@ void StartWithRememberedInputs(benchmark::State& state)
     {
         TForm1 window;
         window.FormCreate(ini, folder);
-        AddEntries(window, MaxRestoredInputEntries);
+        AddEntries(window, RememberedInputs);
         window.btnILSelectAllClick();
         window.FormClose();
     }
@@ -107,7 +109,7 @@ void StartWithRememberedInputs(benchmark::State& state)
         window.reset();
         state.ResumeTiming();
     }
-    if (selected != MaxRestoredInputEntries)
+    if (selected != RememberedInputs)
         state.SkipWithError("the selection did not come back");
 }
 BENCHMARK(StartWithRememberedInputs)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,12 @@
-// The tracklore command: the command line, --help, --version and the batch
-// runs (/E, --export) without any window system; every other start runs the
+// The tracklore command: the command line, --help, --version, the batch
+// runs (/E, --export) and the one-line listings without any window system; every other start runs the
 // window program found beside this one. Batch runs take no single-instance
 // lock: they never write the settings file, so they run beside the window
 // and beside each other.
 #include "app/core/BatchExport.h"
 #include "app/core/BatchRun.h"
 #include "app/core/CommandLine.h"
+#include "app/core/Listing.h"
 #include "app/core/ProgramPlace.h"
 #include "app/core/TerminalProgress.h"
 #include "sonotool/macros/BuiltInMacros.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,6 +51,20 @@ int main(int argc, char* argv[])
     const TCommandLine commandLine = ParseCommandLine(arguments);
     if (AnswerInfoRequest(commandLine))
         return 0;
+    if (commandLine.Listing.Wanted) {
+        for (const std::string& error : commandLine.Errors)
+            std::fprintf(stderr, "tracklore: %s\n", error.c_str());
+        if (!commandLine.Errors.empty()) {
+            std::fputs("tracklore: see tracklore --help\n", stderr);
+            return 1;
+        }
+        RegisterBuiltInMacros();
+        InitSystemFormats();
+        const std::string programFolder = ProgramFolderOfSelf(argv[0]);
+        const std::string settingsFile = ResolveSettingsFileName(commandLine.SettingsFileName, programFolder,
+                                                                 HomeFolder(), ConfigHomeVariable(), false);
+        return RunListing(commandLine.Listing, settingsFile, programFolder, BatchProgress(commandLine.Quiet), stdout);
+    }
 
     const bool batch = commandLine.BatchGenerate || commandLine.BatchExport;
     if (batch && !commandLine.AddPaths.empty()) {
@@ -57,8 +73,16 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::string programFolder = ProgramFolderOfSelf(argv[0]);
-    if (!batch)
+    if (!batch) {
+        // Without a display the window would run unseen and hold the
+        // single-instance lock, so a later start on the desktop shows nothing.
+        if (!WindowSystemAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                   std::getenv("QT_QPA_PLATFORM"))) {
+            std::fputs(NoDisplayMessage, stderr);
+            return 1;
+        }
         return RunWindowProgram(programFolder, argc, argv);
+    }
 
     // A batch run asks nobody: messages go to standard error with their
     // non-interactive answers, and the settings file is not written. With

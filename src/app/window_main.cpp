@@ -21,15 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-bool HasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-} // namespace
-
 int main(int argc, char* argv[])
 {
     // The command's folder comes first when the command started this
@@ -66,9 +57,11 @@ int main(int argc, char* argv[])
             return 1;
     }
 
-    // Without a display the window runs on Qt's offscreen platform.
-    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Started on its own without a display, the window would run unseen.
+    if (!WindowSystemAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+        std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductName.data(), ProductName.size()));
     QGuiApplication::setDesktopFileName("org.tracklore.Tracklore");

@@ -93,7 +93,7 @@ void WriteTemplateSection(TBINIFile& ini, const std::string& section, const Temp
 int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store)
 {
     int n = 0;
-    for (; n < MaxTemplateSections; ++n) {
+    for (;; ++n) {
         auto record = std::make_unique<TemplateRecord>();
         if (!ReadTemplateSection(ini, TemplateSectionName(n), *record))
             break;
@@ -104,7 +104,7 @@ int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store)
 
 void EraseTemplateSections(TBINIFile& ini)
 {
-    for (int n = 0; n < MaxTemplateSections; ++n) {
+    for (int n = 0;; ++n) {
         std::string section = TemplateSectionName(n);
         if (ini.ReadString(section, "Name", "").empty())
             break;
@@ -128,15 +128,15 @@ bool HoldsTemplate(const TBINIFile& ini, const std::string& section, const Templ
 void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
 {
     int old = 0;
-    while (old < MaxTemplateSections && !ini.ReadString(TemplateSectionName(old), "Name", "").empty())
+    while (!ini.ReadString(TemplateSectionName(old), "Name", "").empty())
         ++old;
     // The lines above each section go with its template (the records carry
     // them); a deleted template takes its own with it.
     for (int n = 0; n < old; ++n)
         ini.SetLinesAbove(TemplateSectionName(n), {});
     for (int i = 0; i < store.Count(); ++i) {
-        // Rewritten where the section stands; a section past the read limit
-        // loses the keys of an earlier template too.
+        // Rewritten where the section stands; a stray section behind a gap
+        // that a template now takes loses its own keys.
         std::string section = TemplateSectionName(i);
         if (!HoldsTemplate(ini, section, store[i])) {
             ini.ClearSection(section);

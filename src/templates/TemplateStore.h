@@ -43,9 +43,8 @@ struct TemplateRecord {
 
 using TTemplateStore = TListWS<TemplateRecord>;
 
-// Sections "Template0" to "Template1000" are read; the first section without
-// a name ends the list.
-inline constexpr int MaxTemplateSections = 1001;
+// Sections "Template0", "Template1", ... are read; the first section without
+// a name ends the list, however many come before it.
 inline constexpr std::string_view DefaultGroupDataStyle = "%Artist%";
 inline constexpr std::string_view DefaultSortDataStyle = "%Artist%%Title%";
 // The template's "Escape values" choices, as stored under "ValueEscaping".
@@ -76,8 +75,8 @@ bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, Templ
 // styles always, with one blank appended so that an empty style stays
 // empty). Writes no "Selected".
 void WriteTemplateSection(TBINIFile& ini, const std::string& section, const TemplateRecord& record);
-// Appends the templates of sections Template0 ... (at most
-// MaxTemplateSections) to store in section order; returns how many.
+// Appends the templates of sections Template0 ... to store in section order;
+// returns how many.
 int ReadTemplateSections(const TBINIFile& ini, TTemplateStore& store);
 // Erases the sections Template0, Template1, ... up to the first without a
 // name.

@@ -682,23 +682,32 @@ TEST_F(SettingsTest, ReadOnlySettingsFileWarnsOnceAndKeepsTheFile)
 
 // ---------------------------------------------------------------- input list
 
-TEST_F(SettingsTest, InputListOf1002EntriesIsWrittenWholeAnd1001Restored)
+TEST_F(SettingsTest, InputListOf5000EntriesIsWrittenAndRestoredWhole)
 {
     std::vector<TInputEntry> inputs;
-    for (int i = 0; i < 1002; ++i)
+    for (int i = 0; i < 5000; ++i)
         inputs.push_back({"/music/" + std::to_string(i) + ".mp3", i % 3 == 0});
-    TBINIFile ini = TBINIFile::FromText("x.ini", "[Input Files]\nFile1002=/stale.mp3\nFile1002Selected=1\n");
-    WriteInputList(ini, inputs);
-    EXPECT_EQ(ini.ReadString("Input Files", "File1001", ""), "/music/1001.mp3");
-    EXPECT_FALSE(ini.ValueExists("Input Files", "File1002"));
-    EXPECT_FALSE(ini.ValueExists("Input Files", "File1Selected"));
-    EXPECT_TRUE(ini.ReadBool("Input Files", "File3Selected", false));
-
-    std::vector<TInputEntry> restored = ReadInputList(ini);
-    ASSERT_EQ(restored.size(), 1001u);
-    for (std::size_t i = 0; i < restored.size(); ++i) {
-        EXPECT_EQ(restored[i].Text, inputs[i].Text);
-        EXPECT_EQ(restored[i].Selected, inputs[i].Selected) << i;
+    TempDir dir;
+    const std::string name = dir.Write("Tracklor.ini", "[Input Files]\nFile5000=/stale.mp3\nFile5000Selected=1\n");
+    {
+        TBINIFile ini(name);
+        WriteInputList(ini, inputs);
+        EXPECT_FALSE(ini.ValueExists("Input Files", "File5000"));
+        EXPECT_FALSE(ini.ValueExists("Input Files", "File1Selected"));
+        EXPECT_TRUE(ini.ReadBool("Input Files", "File3Selected", false));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    // Read from the file, saved again unchanged, and read once more.
+    for (int round = 0; round < 2; ++round) {
+        TBINIFile ini(name);
+        const std::vector<TInputEntry> restored = ReadInputList(ini);
+        ASSERT_EQ(restored.size(), inputs.size()) << "round " << round;
+        for (std::size_t i = 0; i < restored.size(); ++i) {
+            EXPECT_EQ(restored[i].Text, inputs[i].Text);
+            EXPECT_EQ(restored[i].Selected, inputs[i].Selected) << i;
+        }
+        WriteInputList(ini, restored);
+        ASSERT_TRUE(ini.UpdateFile());
     }
 }
 

@@ -82,6 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"AddNothing", {"--add"}, false, "", false, false, false, false, {}, true}),
     [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
+TEST(CommandLine, AWindowNeedsADisplayOrAPlatformTheUserChose)
+{
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        bool available;
+    };
+    for (const Case& c : {Case{":0", nullptr, nullptr, true}, Case{nullptr, "wayland-0", nullptr, true},
+                          Case{nullptr, nullptr, "offscreen", true}, Case{nullptr, nullptr, nullptr, false},
+                          Case{"", "", "", false}})
+        EXPECT_EQ(WindowSystemAvailable(c.display, c.wayland, c.platform), c.available)
+            << (c.display ? c.display : "-") << (c.wayland ? c.wayland : "-") << (c.platform ? c.platform : "-");
+}
+
 TEST(CommandLineTexts, VersionAndUsage)
 {
     EXPECT_EQ(VersionLine(), "Tracklore 4.23");
@@ -91,6 +106,9 @@ TEST(CommandLineTexts, VersionAndUsage)
     EXPECT_NE(UsageText().find("--quiet"), std::string::npos);
     EXPECT_NE(UsageText().find("-h, --help"), std::string::npos);
     EXPECT_NE(UsageText().find("-V, --version"), std::string::npos);
+    for (const char* listing : {"--style STYLE", "--template NAME", "--template-file", "--export-to", "--tags",
+                                "--id3v1-encoding", "tracklore --style '%A% - %T%' ~/Music"})
+        EXPECT_NE(UsageText().find(listing), std::string::npos) << listing;
 }
 
 // ---------------------------------------------------------------- the settings file's place

@@ -360,12 +360,4 @@ TEST(UserMacroTable, RowsAreAddedWhereAskedAndDeleted)
     EXPECT_EQ(table.Cell(1, TUserMacroColumn::ShortName), "B");
 }
 
-TEST(UserMacroTable, HoldsNoMoreThanTheFileKeeps)
-{
-    TUserMacroTable table(std::vector<TUserMacro>(MaxUserMacros - 1, Macro("X", "")));
-    EXPECT_TRUE(table.CanAdd());
-    table.AddRow();
-    EXPECT_FALSE(table.CanAdd());
-}
-
 } // namespace

@@ -99,14 +99,20 @@ TEST_F(UserMacrosTest, FirstSectionWithoutShortNameEndsReading)
     EXPECT_EQ(defs.Count(), builtIns);
 }
 
-TEST_F(UserMacrosTest, AtMost1001AreRead)
+TEST_F(UserMacrosTest, EveryOneUpToTheFirstGapIsReadAndWrittenBack)
 {
     std::string ini;
-    for (int n = 0; n <= 1005; ++n)
+    for (int n = 0; n < 5000; ++n)
         ini += "[UserMacro" + std::to_string(n) + "]\nShortName=U" + std::to_string(n) + "\n";
-    EXPECT_EQ(Load(ini), MaxUserMacros);
-    EXPECT_GE(defs.FindMacro("U1000"), 0);
-    EXPECT_EQ(defs.FindMacro("U1001"), -1);
+    ini += "[UserMacro5001]\nShortName=Behind\n";
+    EXPECT_EQ(Load(ini), 5000);
+    EXPECT_GE(defs.FindMacro("U4999"), 0);
+    EXPECT_EQ(defs.FindMacro("Behind"), -1);
+
+    TBINIFile settings = TBINIFile::FromText("x.ini", ini);
+    const std::vector<TUserMacro> macros = ReadUserMacros(settings);
+    WriteUserMacros(settings, macros);
+    EXPECT_EQ(ReadUserMacros(TBINIFile::FromText("x.ini", settings.Text())), macros);
 }
 
 TEST_F(UserMacrosTest, ContentsAreALongValue)

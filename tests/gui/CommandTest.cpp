@@ -1,8 +1,10 @@
 // The tracklore command as a user runs it: batch runs beside the window and
-// beside each other, and a start that loads no window system library.
+// beside each other, a start that loads no window system library, a window
+// start without a display, and the one-line listings.
 #include "app/PrevInst.h"
 #include "app/core/AppSettings.h"
 #include "sonotool/lists/MPEGAudioList.h"
+#include "support/MpegFixture.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -11,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,6 +109,99 @@ TEST_F(Command, VersionAndHelpAnswerWithoutTheWindowProgram)
         ASSERT_TRUE(run->waitForFinished(30000));
         EXPECT_EQ(run->exitCode(), 0);
         EXPECT_TRUE(run->readAllStandardOutput().startsWith(c.begins)) << c.argument;
+    }
+}
+
+// A window start without a display ends at once, with a message, before it
+// takes the single-instance lock; batch runs and listings need no display.
+TEST_F(Command, AWindowStartWithoutADisplayEndsAtOnceWithAMessage)
+{
+    environment.remove("QT_QPA_PLATFORM");
+    const std::string song = dir.Write("a.mp3", "");
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--add", QString::fromStdString(song)}}) {
+        auto run = Start(arguments);
+        ASSERT_TRUE(run->waitForFinished(10000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run->exitCode(), 1);
+        EXPECT_TRUE(run->readAllStandardError().contains("there is no display"));
+    }
+    // A platform the user chose is used as it is.
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    auto chosen = Start({});
+    ASSERT_TRUE(chosen->waitForFinished(10000));
+    EXPECT_FALSE(chosen->readAllStandardError().contains("there is no display"));
+}
+
+class Listings : public Command {
+protected:
+    void SetUp() override
+    {
+        Command::SetUp();
+        environment.remove("QT_QPA_PLATFORM");
+        // No settings file anywhere: the config folder is not even made.
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("config")));
+        for (const auto& [name, artist, title] : {std::tuple{"music/a.mp3", "Abba", "Waterloo"},
+                                                  std::tuple{"music/deeper/b.mp3", "Blur", "Song 2"}}) {
+            MpegFileSpec spec;
+            spec.FrameCount = 20;
+            spec.Tag = Id3v1Spec{.Title = title, .Artist = artist};
+            dir.Write(name, "");
+            WriteMpegFile(dir.File(name), spec);
+        }
+        dir.Write("music/cover.jpg", "not audio");
+    }
+
+    // Runs the command in the temporary folder; false when it did not end.
+    bool Run(const QStringList& arguments)
+    {
+        auto process = Start(arguments, dir.Path().string());
+        if (!process->waitForFinished(30000))
+            return false;
+        status = process->exitCode();
+        out = process->readAllStandardOutput().toStdString();
+        err = process->readAllStandardError().toStdString();
+        return true;
+    }
+
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(Listings, AStylePrintsOneLinePerAudioFile)
+{
+    ASSERT_TRUE(Run({"--style", "%A,T% - %T,T%", "music"}));
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "Abba - Waterloo\nBlur - Song 2\n");
+    EXPECT_EQ(err, "");  // standard error is no terminal: no progress
+    EXPECT_FALSE(std::filesystem::exists(dir.File("config")));
+}
+
+TEST_F(Listings, AReadyTemplateWritesItsPageAndAnExportReadsBack)
+{
+    ASSERT_TRUE(Run({"--template", "HTML song list", "music", "-o", "songs.html"}));
+    EXPECT_EQ(status, 0) << err;
+    const std::string page = ReadWholeFile(dir.File("songs.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
+    EXPECT_NE(page.find("Waterloo"), std::string::npos);
+
+    for (const char* exported : {"all.m3u", "all.m3d"}) {
+        ASSERT_TRUE(Run({"--export-to", exported, "music", "--quiet"}));
+        EXPECT_EQ(status, 0) << err;
+        ASSERT_TRUE(Run({"--style=%T,T%", exported}));
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(out, "Waterloo\nSong 2\n") << exported;
+    }
+}
+
+TEST_F(Listings, ErrorsGoToStandardErrorWithStatusOne)
+{
+    for (const QStringList& arguments :
+         {QStringList{"--style", "%T%", "music", "missing"}, QStringList{"--style", "%T%", "--frobnicate", "music"},
+          QStringList{"--template", "No such template", "music"}, QStringList{"--export-to", "x.txt", "music"}}) {
+        ASSERT_TRUE(Run(arguments));
+        EXPECT_EQ(status, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find("tracklore: "), std::string::npos) << err;
     }
 }
 

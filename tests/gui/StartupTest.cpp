@@ -101,6 +101,31 @@ TEST(Startup, InputListAndTemplatesSurviveARestart)
     EXPECT_EQ(OutputField(again)->text().toStdString(), folder + "list.txt");
 }
 
+// However long the input list, a start restores it all and the exit saves it all.
+TEST(Startup, AnInputListOf5000EntriesSurvivesAStartAndAnExitWhole)
+{
+    TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    std::string text = "[Input Files]\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "File" + std::to_string(i) + "=/music/" + std::to_string(i) + ".mp3\n" +
+                (i % 2 ? "" : "File" + std::to_string(i) + "Selected=1\n");
+    const std::string ini = dir.Write("Tracklor.ini", text);
+    for (int round = 0; round < 2; ++round) {
+        TForm1 w;
+        w.FormCreate(ini, folder);
+        const QListWidget* list = InputList(w);
+        ASSERT_EQ(list->count(), 5000) << "round " << round;
+        EXPECT_EQ(list->item(4999)->text(), "/music/4999.mp3");
+        EXPECT_TRUE(list->item(4998)->isSelected());
+        EXPECT_FALSE(list->item(4999)->isSelected());
+        w.close();
+    }
+    const TBINIFile saved(ini);
+    EXPECT_EQ(saved.ReadString("Input Files", "File4999", ""), "/music/4999.mp3");
+    EXPECT_TRUE(saved.ReadBool("Input Files", "File4998Selected", false));
+}
+
 // A restored selection is put in place as runs of rows, one range each, in
 // both lists.
 TEST(Startup, ScatteredSelectionsComeBackAsRuns)

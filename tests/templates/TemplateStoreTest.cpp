@@ -279,19 +279,23 @@ TEST(TemplateSections, RewriteErasesDuplicatedSectionsInAnyCase)
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Template0"}));
 }
 
-TEST(TemplateSections, Of1002TemplatesAllAreWrittenAnd1001Read)
+TEST(TemplateSections, Of5000TemplatesAllAreWrittenAndRead)
 {
-    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template1001]\nName=old\nRunProgram=1\n");
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template4999]\nName=old\nRunProgram=1\n");
     TTemplateStore store;
-    for (int i = 0; i < 1002; ++i)
+    for (int i = 0; i < 5000; ++i)
         store.Add(std::make_unique<TemplateRecord>(Named("T" + std::to_string(i))));
     WriteTemplateSections(ini, store);
-    EXPECT_EQ(ini.ReadString("Template1001", "Name", ""), "T1001");
-    EXPECT_FALSE(ini.ValueExists("Template1001", "RunProgram"));
+    EXPECT_EQ(ini.ReadString("Template4999", "Name", ""), "T4999");
+    EXPECT_FALSE(ini.ValueExists("Template4999", "RunProgram"));
 
     TTemplateStore read;
-    EXPECT_EQ(ReadTemplateSections(ini, read), 1001);
-    EXPECT_EQ(read[1000].Name, "T1000");
+    ASSERT_EQ(ReadTemplateSections(TBINIFile::FromText("x.ini", ini.Text()), read), 5000);
+    EXPECT_EQ(read[4999].Name, "T4999");
+    // Written again as read, the file stays the same.
+    const std::string text = ini.Text();
+    WriteTemplateSections(ini, read);
+    EXPECT_EQ(ini.Text(), text);
 }
 
 TEST(UpdateIniFileOrWarn, WarnsOnceWhenTheFileIsReadOnly)

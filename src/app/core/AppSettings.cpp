@@ -293,7 +293,7 @@ void ApplyFormatOverrides(const TAppSettings& s)
 std::vector<TInputEntry> ReadInputList(const TBINIFile& ini)
 {
     std::vector<TInputEntry> entries;
-    for (int n = 0; n < MaxRestoredInputEntries; ++n) {
+    for (int n = 0;; ++n) {
         std::string key = "File" + std::to_string(n);
         TInputEntry entry;
         entry.Text = ini.ReadString(InputFiles, key, "");

@@ -164,7 +164,7 @@ bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vecto
 void ApplyFormatOverrides(const TAppSettings& settings);
 
 // The input list as the last exit stored it: entries "File0", "File1", ... of
-// "Input Files" up to the first empty one, at most 1001, each selected when
+// "Input Files" up to the first empty one, however many, each selected when
 // its "File" n "Selected" is true. Entries are taken as they stand, also when
 // the file no longer exists. The start-up restores it only when
 // RememberInputList is on.
@@ -172,4 +172,3 @@ std::vector<TInputEntry> ReadInputList(const TBINIFile& ini);
 // Erases "Input Files" and writes every entry, with "File" n "Selected" for
 // the selected ones (memory only).
 void WriteInputList(TBINIFile& ini, const std::vector<TInputEntry>& inputs);
-inline constexpr int MaxRestoredInputEntries = 1001;

@@ -3,8 +3,11 @@
 #include "app/core/AppSettings.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -18,14 +21,117 @@ bool IsSwitch(const std::string& argument)
            argument.find('/', 1) == std::string::npos;
 }
 
+// The options of a listing that take a value.
+constexpr std::string_view ListingValueOptions[] = {"--style", "--template", "--template-file", "--sort",
+                                                    "--group", "-o",         "--output",        "--tags",
+                                                    "--id3v1-encoding", "--export-to", "--type"};
+constexpr std::string_view SettingsOption = "--settings";
+
+// The name of "--name=value"; any other argument as it stands.
+std::string_view OptionName(std::string_view argument)
+{
+    const auto equals = argument.find('=');
+    return argument.starts_with("--") && equals != std::string_view::npos ? argument.substr(0, equals) : argument;
+}
+
+bool IsListingOption(std::string_view name)
+{
+    return std::find(std::begin(ListingValueOptions), std::end(ListingValueOptions), name) !=
+           std::end(ListingValueOptions);
+}
+
+bool WantsListing(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--add")
+            return false;
+        if (IsListingOption(OptionName(argument)))
+            return true;
+    }
+    return false;
+}
+
+void SetListingValue(TListingRequest& listing, std::string_view name, std::string value)
+{
+    if (name == "--style")
+        listing.Style = std::move(value);
+    else if (name == "--template")
+        listing.TemplateName = std::move(value);
+    else if (name == "--template-file")
+        listing.TemplateFile = std::move(value);
+    else if (name == "--sort")
+        listing.Sort = std::move(value);
+    else if (name == "--group")
+        listing.Group = std::move(value);
+    else if (name == "-o" || name == "--output")
+        listing.OutputFile = std::move(value);
+    else if (name == "--tags")
+        listing.Tags = std::move(value);
+    else if (name == "--id3v1-encoding")
+        listing.ID3v1Encoding = std::move(value);
+    else if (name == "--export-to")
+        listing.ExportTo = std::move(value);
+    else if (name == "--type")
+        listing.ExportType = std::move(value);
+}
+
+TCommandLine ParseListingCommandLine(const std::vector<std::string>& arguments)
+{
+    TCommandLine result;
+    result.Listing.Wanted = true;
+    bool pathsOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (pathsOnly || argument.size() < 2 || argument[0] != '-') {
+            result.Listing.Paths.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            pathsOnly = true;
+            continue;
+        }
+        const std::string_view name = OptionName(argument);
+        if (IsListingOption(name) || name == SettingsOption) {
+            std::string value;
+            if (name.size() < argument.size())
+                value = argument.substr(name.size() + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else {
+                result.Errors.push_back("option " + std::string(name) + " needs a value");
+                continue;
+            }
+            if (name == SettingsOption)
+                result.SettingsFileName = std::move(value);
+            else
+                SetListingValue(result.Listing, name, std::move(value));
+        } else if (argument == "--quiet") {
+            result.Quiet = true;
+        } else if (argument == "--help" || argument == "-h") {
+            result.ShowHelp = true;
+        } else if (argument == "--version" || argument == "-V") {
+            result.ShowVersion = true;
+        } else {
+            result.Errors.push_back("unknown option " + argument);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    if (WantsListing(arguments))
+        return ParseListingCommandLine(arguments);
     TCommandLine result;
     for (const std::string& argument : arguments) {
         if (result.Add) {
             result.AddPaths.push_back(argument);
+            continue;
+        }
+        if (argument.starts_with("--settings=")) {
+            result.SettingsFileName = argument.substr(SettingsOption.size() + 1);
             continue;
         }
         if (!IsSwitch(argument)) {
@@ -49,6 +155,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     return result;
 }
 
+bool WindowSystemAvailable(const char* display, const char* waylandDisplay, const char* qtPlatform)
+{
+    const auto set = [](const char* value) { return value && *value; };
+    return set(display) || set(waylandDisplay) || set(qtPlatform);
+}
+
 std::string VersionLine()
 {
     return std::string(ProductName) + " " + std::string(VersionText);
@@ -58,6 +170,11 @@ std::string UsageText()
 {
     return "Usage: tracklore [SETTINGS-FILE] [/E] [--export] [--quiet]\n"
            "       tracklore [SETTINGS-FILE] --add PATH...\n"
+           "       tracklore [--style STYLE | --template NAME | --template-file FILE.tlt]\n"
+           "                 [--sort STYLE] [--group STYLE] [-o FILE] [--tags CHOICE]\n"
+           "                 [--id3v1-encoding SET] [--settings FILE] [--quiet] PATH...\n"
+           "       tracklore --export-to FILE.m3u|.pls|.m3d [--type TYPE] [--sort STYLE]\n"
+           "                 [--tags CHOICE] [--id3v1-encoding SET] [--quiet] PATH...\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -76,7 +193,32 @@ std::string UsageText()
            "                 argument that follows) to the input list of the running\n"
            "                 window, or of a new one\n"
            "  -h, --help     show this text and end\n"
-           "  -V, --version  show the version and end\n";
+           "  -V, --version  show the version and end\n"
+           "\n"
+           "One-line listings read the files, folders (with their subfolders),\n"
+           "playlists and catalogues given and need no settings file:\n"
+           "  --style STYLE          one line per song as STYLE says\n"
+           "  --template NAME        a template of the settings file, or a ready one:\n"
+           "                         \"HTML song list\", \"Text table\",\n"
+           "                         \"CSV for spreadsheets\", \"Playlist with titles (M3U)\"\n"
+           "  --template-file FILE   the first template of FILE.tlt (or the one --template names)\n"
+           "  --sort STYLE           sort the songs by STYLE\n"
+           "  --group STYLE          group the songs by STYLE\n"
+           "  -o, --output FILE      write the document to FILE, not to standard output\n"
+           "  --export-to FILE       write an M3U or PLS playlist or a catalogue (.m3d)\n"
+           "  --type m3u|pls|m3d     the kind --export-to writes, whatever the extension\n"
+           "  --tags CHOICE          MPEG tags read: id3v1, id3v2 (ID3v2, else ID3v1)\n"
+           "                         or id3v1-first\n"
+           "  --id3v1-encoding SET   character set of ID3v1 texts that are not UTF-8\n"
+           "                         (Windows-1252, ISO-8859-2, KOI8-R, ...; none: as stored)\n"
+           "  --settings FILE        the settings file whose templates and options count\n"
+           "The exit status is 0 when the document was written, 1 otherwise.\n"
+           "\n"
+           "Examples:\n"
+           "  tracklore --style '%A% - %T%' ~/Music\n"
+           "  tracklore --template \"HTML song list\" ~/Music -o songs.html\n"
+           "  tracklore --export-to ~/Music/all.m3u ~/Music\n"
+           "  tracklore ~/lists/Tracklor.ini /E\n";
 }
 
 namespace {
@@ -111,7 +253,8 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
 }
 
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
-                                    const std::string& homeFolder, const std::string& configHome)
+                                    const std::string& homeFolder, const std::string& configHome,
+                                    bool createFolder)
 {
     std::error_code ec;
     if (!givenName.empty()) {
@@ -132,7 +275,8 @@ std::string ResolveSettingsFileName(const std::string& givenName, const std::str
     const fs::path base = !configHome.empty() && configHome[0] == '/' ? fs::path(configHome)
                                                                       : fs::path(homeFolder) / ".config";
     const fs::path folder = base / "tracklore";
-    fs::create_directories(folder, ec);  // a failure shows when the file is written
+    if (createFolder)
+        fs::create_directories(folder, ec);  // a failure shows when the file is written
     return (folder / DefaultSettingsFileName).string();
 }
 

@@ -1,8 +1,27 @@
 // The command line and the place of the settings file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+// A one-line listing or export: the documents of one template, or one
+// playlist or catalogue, made from the paths given, without a settings file.
+// The options keep the text typed; RunListing checks them.
+struct TListingRequest {
+    bool Wanted = false;  // any option below was given
+    std::optional<std::string> Style;         // "--style": the body style of a plain template
+    std::optional<std::string> TemplateName;  // "--template"
+    std::optional<std::string> TemplateFile;  // "--template-file": a template exchange file
+    std::optional<std::string> Sort;          // "--sort": the sort style ("" sorts nothing)
+    std::optional<std::string> Group;         // "--group": the group style ("" groups nothing)
+    std::string OutputFile;                   // "-o", "--output"; empty or "-": standard output
+    std::optional<std::string> Tags;          // "--tags"
+    std::optional<std::string> ID3v1Encoding; // "--id3v1-encoding"
+    std::string ExportTo;                     // "--export-to"
+    std::string ExportType;                   // "--type"
+    std::vector<std::string> Paths;           // files, folders, playlists and catalogues
+};
 
 struct TCommandLine {
     bool BatchGenerate = false;    // "/E" or "-E" in any letter case
@@ -12,7 +31,10 @@ struct TCommandLine {
     bool Quiet = false;            // "--quiet": no progress in a batch run
     bool Add = false;              // "--add": AddPaths (when any) join the input list
     std::vector<std::string> AddPaths;
-    std::string SettingsFileName;  // the last name given; empty when none
+    std::string SettingsFileName;  // the last name given (or "--settings"); empty when none
+    TListingRequest Listing;
+    // What is wrong with a listing's command line, one text each.
+    std::vector<std::string> Errors;
 };
 
 // Reads the arguments after the program name, in order. An argument that
@@ -22,8 +44,26 @@ struct TCommandLine {
 // ask for the usage and the version, "--quiet" sets Quiet, any other switch is ignored.
 // Every argument after "--add" is a path to add, whatever it looks like.
 // Every other argument (an absolute path such as /home/me/Tracklor.ini too)
-// is a settings file name; the last one counts.
+// is a settings file name; the last one counts; "--settings FILE" names one
+// too.
+// A listing option (before any "--add") makes the command line a listing's,
+// read as Linux programs read theirs: "--style", "--template",
+// "--template-file", "--sort", "--group", "-o"/"--output", "--tags",
+// "--id3v1-encoding", "--export-to" and "--type" take a value (the next
+// argument, or after '='), "--quiet", "--settings", "--help" and "--version"
+// keep their meaning, every argument that does not begin with '-' (and every
+// one after "--") is a path, and anything else is an error in Errors.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether the window can open: DISPLAY or WAYLAND_DISPLAY is set (not empty),
+// or the user chose a Qt platform with QT_QPA_PLATFORM. Each argument is the
+// variable's value, null when it is not set.
+bool WindowSystemAvailable(const char* display, const char* waylandDisplay, const char* qtPlatform);
+// What standard error says when a window start finds no display.
+inline constexpr const char* NoDisplayMessage =
+    "tracklore: cannot open the window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "The batch runs (/E, --export) and the listings (--style, --template, --export-to) need none; "
+    "see tracklore --help.\n";
 
 // What "--help" prints.
 std::string UsageText();
@@ -50,6 +90,8 @@ bool IsPortableFolder(const std::string& programFolder, bool settingsFileThere, 
 //   copy's (IsPortableFolder with the folder the build installs to);
 // - otherwise Tracklor.ini in the "tracklore" folder of configHome (the value
 //   of $XDG_CONFIG_HOME) when that is an absolute path, else of
-//   homeFolder/.config; the folder is created when missing.
+//   homeFolder/.config; the folder is created when missing unless
+//   createFolder is false (a run that only reads the settings).
 std::string ResolveSettingsFileName(const std::string& givenName, const std::string& programFolder,
-                                    const std::string& homeFolder, const std::string& configHome);
+                                    const std::string& homeFolder, const std::string& configHome,
+                                    bool createFolder = true);

@@ -54,6 +54,12 @@ Every audio file then gives one line such as
 documents of the templates and inputs that were selected at the last exit and
 ends; its exit status is 0 when every document was written. From a terminal
 it shows its progress (<code>--quiet</code> hides it).
+<code>tracklore --style '%A% - %T%' ~/Music</code> prints one line per song
+of a folder without any settings file; <code>--template "HTML song list"</code>
+takes a template instead (of the settings file, or a ready one),
+<code>-o songs.html</code> writes the document to a file, and
+<code>--export-to all.m3u</code> writes a playlist or catalogue
+(<code>tracklore --help</code> lists every option).
 <code>tracklore --add PATH...</code> adds files, folders, playlists and
 catalogues to the input list of the running window, or of a new one; the file
 manager's "Open With Tracklore" does the same.</p>

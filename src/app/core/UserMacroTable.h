@@ -59,9 +59,6 @@ public:
     // when the text does not fit the field.
     bool SetCell(int row, TUserMacroColumn column, std::string_view text);
 
-    // Whether another row may be added (the settings file holds at most
-    // MaxUserMacros).
-    bool CanAdd() const { return RowCount() < MaxUserMacros; }
     // Inserts a new macro (group empty, align "L", length 0, caps "N") at
     // row, or at the end when row is out of range; returns its row.
     int AddRow(int row = -1);

@@ -14,7 +14,7 @@ std::string UserMacroSectionName(int n)
 std::vector<TUserMacro> ReadUserMacros(const TBINIFile& settings)
 {
     std::vector<TUserMacro> macros;
-    for (int n = 0; n < MaxUserMacros; ++n) {
+    for (int n = 0;; ++n) {
         const std::string section = UserMacroSectionName(n);
         TUserMacro m;
         m.ShortName = settings.ReadString(section, "ShortName", "");
@@ -38,7 +38,7 @@ void WriteUserMacros(TBINIFile& settings, const std::vector<TUserMacro>& macros)
     const int before = static_cast<int>(ReadUserMacros(settings).size());
     for (int n = 0; n < before; ++n)
         settings.EraseSection(UserMacroSectionName(n));
-    const int count = std::min(static_cast<int>(macros.size()), MaxUserMacros);
+    const int count = static_cast<int>(macros.size());
     for (int n = 0; n < count; ++n) {
         const TUserMacro& m = macros[static_cast<std::size_t>(n)];
         const std::string section = UserMacroSectionName(n);
@@ -60,8 +60,7 @@ void WriteUserMacros(TBINIFile& settings, const std::vector<TUserMacro>& macros)
         if (!m.Contents.empty())
             settings.WriteLongString(section, "Contents", m.Contents);
     }
-    if (count < MaxUserMacros)
-        settings.EraseSection(UserMacroSectionName(count));
+    settings.EraseSection(UserMacroSectionName(count));
 }
 
 int AddUserMacros(const std::vector<TUserMacro>& macros, TMacroDefinitions& definitions)
@@ -96,8 +95,7 @@ bool ApplyUserMacros(TBINIFile& settings, const std::vector<TUserMacro>& macros,
     const int loaded = static_cast<int>(ReadUserMacros(settings).size());
     if (loaded <= definitions.Count())
         definitions.RemoveFrom(definitions.Count() - loaded);
-    std::vector<TUserMacro> kept(macros.begin(), macros.begin() + std::min<std::size_t>(macros.size(), MaxUserMacros));
-    AddUserMacros(kept, definitions);
-    WriteUserMacros(settings, kept);
+    AddUserMacros(macros, definitions);
+    WriteUserMacros(settings, macros);
     return UpdateIniFileOrWarn(settings);
 }

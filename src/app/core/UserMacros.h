@@ -10,8 +10,6 @@
 
 class TBINIFile;
 
-// Sections "UserMacro0" up to "UserMacro1000" are read.
-inline constexpr int MaxUserMacros = 1001;
 // Category of a user macro whose "Group" is missing or empty.
 inline constexpr const char* UserMacroDefaultGroup = "Custom";
 
@@ -40,7 +38,7 @@ std::string UserMacroSectionName(int n);
 
 // The user macros of sections UserMacro0, UserMacro1, ... in order. Reading
 // stops at the first section without a "ShortName" (so a gap in the numbering
-// ends it) and after MaxUserMacros sections.
+// ends it); there is no limit on their number.
 std::vector<TUserMacro> ReadUserMacros(const TBINIFile& settings);
 
 // Replaces the user macro sections of settings (in memory) by macros, as

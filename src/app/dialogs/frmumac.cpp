@@ -114,8 +114,6 @@ void TfrmUMac::CellChanged(QTableWidgetItem* item)
 
 void TfrmUMac::btnAddClick()
 {
-    if (!table_.CanAdd())
-        return;
     const int current = sgMacros_->currentRow();
     const int row = table_.AddRow(current < 0 ? -1 : current + 1);
     sgMacros_->insertRow(row);
@@ -152,7 +150,6 @@ void TfrmUMac::btnOKClick()
 
 void TfrmUMac::ApplyEnabling()
 {
-    btnAdd_->setEnabled(table_.CanAdd());
     btnDelete_->setEnabled(sgMacros_->currentRow() >= 0 && table_.RowCount() > 0);
 }
 
