@@ -93,10 +93,13 @@ TEST(ItemPickerRows, ReadsBuiltInAndUserItemsOfTheRegistry)
     RegisterBuiltInMacros(defs);
     LoadUserMacros(TBINIFile::FromText("t.ini", "[UserMacro0]\nShortName=MY\nLongName=Mine\nContents=%A%\n"), defs);
     const std::vector<TPickerItem> items = PickerItemsOf(defs);
-    ASSERT_EQ(static_cast<int>(items.size()), defs.Count());
+    // The registry's entries, then the entry of a tag field by name.
+    ASSERT_EQ(static_cast<int>(items.size()), defs.Count() + 1);
     EXPECT_EQ(items.front().ShortName, defs.Item(0).ShortName);
-    EXPECT_EQ(items.back().LongName, "Mine");
-    EXPECT_EQ(items.back().Category, "Custom");
+    EXPECT_EQ(items[items.size() - 2].LongName, "Mine");
+    EXPECT_EQ(items[items.size() - 2].Category, "Custom");
+    EXPECT_TRUE(items.back().NamedField);
+    EXPECT_EQ(items.back().Category, "Mpeg audio file");
     const TItemPickerModel model(items);
     EXPECT_NE(std::find(model.Categories().begin(), model.Categories().end(), "Custom"), model.Categories().end());
 }
@@ -126,6 +129,62 @@ TEST(ItemPickerRows, TheFormatItemsAreOfferedWithTheOtherFileItems)
         ASSERT_TRUE(model.Insert());
         EXPECT_EQ(model.InsertedItem(), item);
     }
+}
+
+// The tag-field entry takes a typed field name and every option; a name that
+// is missing or would end the item is refused with a warning.
+TEST(ItemPickerRows, ATagFieldByNameTakesTheTypedName)
+{
+    TMacroDefinitions defs;
+    RegisterBuiltInMacros(defs);
+    TItemPickerModel model(PickerItemsOf(defs));
+    model.SelectCategory(0);
+    const auto& rows = model.Rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+        return r.Text == "Tag field by name (Tag:NAME) [Left, 30, No Capitalization]";
+    });
+    ASSERT_NE(row, rows.end());
+    EXPECT_FALSE(model.FieldNameEnabled());
+    model.SelectItem(static_cast<int>(row - rows.begin()));
+    EXPECT_TRUE(model.FieldNameEnabled());
+
+    const struct {
+        const char* name;
+        int type;
+        int alignment;
+        const char* length;
+        int escape;
+        const char* expected;
+    } cases[] = {
+        {"REPLAYGAIN_TRACK_GAIN", itLong, iaDefault, "", 0, "%Tag:REPLAYGAIN_TRACK_GAIN%"},
+        {" bpm ", itShort, iaRight, "4", 0, "%Tag:bpm,R,4%"},
+        {"TPE2", itLong, iaTrim, "", 2, "%Tag:TPE2,T,,,,H%"},
+    };
+    for (const auto& c : cases) {
+        model.FieldName = c.name;
+        model.Type = c.type;
+        model.Alignment = c.alignment;
+        model.Length = c.length;
+        model.Escape = c.escape;
+        ASSERT_TRUE(model.Insert()) << c.name;
+        EXPECT_EQ(model.InsertedItem(), c.expected);
+    }
+    ScriptedMessages messages;
+    for (const char* refused : {"", "  ", "A,B", "50%"}) {
+        model.FieldName = refused;
+        EXPECT_FALSE(model.Insert()) << refused;
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(4, "You must type the tag field's name first!"));
+}
+
+TEST(ItemPickerRows, AUserMacroWithoutLongNameIsInsertedByItsShortName)
+{
+    TItemPickerModel model({{"MY", "", 10, 'L', 'N', "Mine", "Custom"}});
+    model.SelectCategory(1);
+    model.SelectItem(0);
+    model.Type = itLong;
+    ASSERT_TRUE(model.Insert());
+    EXPECT_EQ(model.InsertedItem(), "%MY%");
 }
 
 struct InsertCase {

@@ -616,6 +616,29 @@ TEST_F(ItemPickerDialog, ACharacterTypedIntoTheFieldReplacesItsText)
     EXPECT_EQ(pad->count(), 10);
 }
 
+// The field box serves the tag field by name alone; a name chosen from its
+// list or typed goes into the item.
+TEST_F(ItemPickerDialog, ATagFieldIsInsertedByTheNameChosenOrTyped)
+{
+    auto dialog = Open();
+    auto* field = Control<QComboBox>(*dialog, "cbTagField");
+    SelectItem(*dialog, "Mpeg audio file name [");
+    EXPECT_FALSE(field->isEnabled());
+    SelectItem(*dialog, "Tag field by name (Tag:NAME) [");
+    ASSERT_TRUE(field->isEnabled());
+    field->setCurrentIndex(field->findText("REPLAYGAIN_TRACK_GAIN"));
+    Click(*dialog, "btnInsert");
+    EXPECT_EQ(dialog->InsertedItem(), "%Tag:REPLAYGAIN_TRACK_GAIN%");
+
+    auto again = Open();
+    SelectItem(*again, "Tag field by name (Tag:NAME) [");
+    auto* typed = Control<QComboBox>(*again, "cbTagField");
+    typed->lineEdit()->clear();
+    QTest::keyClicks(typed->lineEdit(), "MOOD");
+    Click(*again, "btnInsert");
+    EXPECT_EQ(again->InsertedItem(), "%Tag:MOOD%");
+}
+
 TEST_F(ItemPickerDialog, DoubleClickInsertsTheItem)
 {
     auto dialog = Open();
@@ -635,7 +658,8 @@ TEST_F(ItemPickerDialog, ACategoryListsOnlyItsItems)
     auto dialog = Open();
     QListWidget* categories = Control<QListWidget>(*dialog, "lbItemCathegory");
     EXPECT_EQ(categories->item(0)->text(), "All");
-    EXPECT_EQ(Control<QListWidget>(*dialog, "lbItemList")->count(), MacroDefinitions.Count());
+    // Every registry entry, and the tag field by name.
+    EXPECT_EQ(Control<QListWidget>(*dialog, "lbItemList")->count(), MacroDefinitions.Count() + 1);
     const QList<QListWidgetItem*> special = categories->findItems("Special", Qt::MatchExactly);
     ASSERT_EQ(special.size(), 1);
     categories->setCurrentItem(special.first());
@@ -662,7 +686,7 @@ TEST_F(ItemPickerDialog, UserButtonListsTheEditedUserItems)
     ASSERT_TRUE(Control<QPushButton>(*dialog, "btnUser")->isEnabled());
     EXPECT_TRUE(items->findItems("Quiz item", Qt::MatchStartsWith).isEmpty());
     Click(*dialog, "btnUser");
-    EXPECT_EQ(items->count(), MacroDefinitions.Count());
+    EXPECT_EQ(items->count(), MacroDefinitions.Count() + 1);
     EXPECT_FALSE(items->findItems("Quiz item", Qt::MatchStartsWith).isEmpty());
     EXPECT_FALSE(Control<QListWidget>(*dialog, "lbItemCathegory")->findItems("Custom", Qt::MatchExactly).isEmpty());
     SetUserMacroEditor({});

@@ -96,9 +96,9 @@ TEST(ReadTagTest, GenreTakesAnyByte)
     EXPECT_EQ(Tagged(Id3v1Block({.Genre = 200})).Genre, 200);
 }
 
-TEST(GenreTest, TableHas126NamesAsWritten)
+TEST(GenreTest, TableHas192NamesAsWritten)
 {
-    ASSERT_EQ(GenreNames.size(), 126u);
+    ASSERT_EQ(GenreNames.size(), 192u);
     EXPECT_EQ(GenreNames[0], "Blues");
     EXPECT_EQ(GenreNames[14], "R&B");
     EXPECT_EQ(GenreNames[40], "AlternRock");
@@ -108,6 +108,12 @@ TEST(GenreTest, TableHas126NamesAsWritten)
     EXPECT_EQ(GenreNames[100], "Humour");
     EXPECT_EQ(GenreNames[123], "A capella");
     EXPECT_EQ(GenreNames[125], "Dance Hall");
+    // Winamp's extensions, as lame and id3lib write them.
+    EXPECT_EQ(GenreNames[126], "Goa");
+    EXPECT_EQ(GenreNames[131], "Indie");
+    EXPECT_EQ(GenreNames[143], "Salsa");
+    EXPECT_EQ(GenreNames[147], "Synthpop");
+    EXPECT_EQ(GenreNames[191], "Psybient");
     for (std::string_view name : GenreNames)
         EXPECT_FALSE(name.empty());
 }
@@ -115,7 +121,7 @@ TEST(GenreTest, TableHas126NamesAsWritten)
 TEST(GenreTest, NameByCode)
 {
     TMPEGAudio audio;
-    for (auto [code, name] : {std::pair{12, "Other"}, {125, "Dance Hall"}, {126, "Unknown"}, {255, "Unknown"}}) {
+    for (auto [code, name] : {std::pair{12, "Other"}, {125, "Dance Hall"}, {131, "Indie"}, {191, "Psybient"}, {192, "Unknown"}, {255, "Unknown"}}) {
         audio.Data.Genre = static_cast<std::uint8_t>(code);
         EXPECT_EQ(GenreName(audio), name) << code;
     }

@@ -436,6 +436,9 @@ TEST(ID3v2Values, Genres)
         {"rock", 17, ""},          {"Chiptune", 255, "Chiptune"}, {"(RX)", 255, "Remix"},
         {"(CR)", 255, "Cover"},    {"((Punk))", 255, "(Punk))"}, {"200", 200, ""}, {"", 255, ""},
         {"(125)", 125, ""},        {"Dance Hall", 125, ""},
+        // Winamp's extensions by code and name; the code of no genre.
+        {"(131)", 131, ""},        {"Indie", 131, ""},     {"Psybient", 191, ""},  {"(255)", 255, ""},
+        {"255", 255, ""},          {"(999)", 255, ""},
     };
     for (const Case& c : cases) {
         const TID3v2Genre g = ID3v2GenreOf(c.Text);

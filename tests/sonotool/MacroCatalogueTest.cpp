@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "%CMNT,T%", "live"},
         CatalogueCase{"Genre", [] { return WithData([](TMPEGAudioData& d) { d.Genre = 12; }); }, "%G,T%|%GNR%",
                       "Other| 12"},
-        CatalogueCase{"GenreBeyondTable", [] { return WithData([](TMPEGAudioData& d) { d.Genre = 126; }); },
+        CatalogueCase{"GenreBeyondTable", [] { return WithData([](TMPEGAudioData& d) { d.Genre = 192; }); },
                       "%G,T%", "Unknown"},
         CatalogueCase{"Track", [] { return WithData([](TMPEGAudioData& d) { d.Track = 7; }); }, "%TR%", "  7"},
         CatalogueCase{"Version", [] { return WithData([](TMPEGAudioData& d) { d.Version = 3; }); }, "%V%", "2.5"},

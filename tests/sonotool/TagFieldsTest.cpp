@@ -160,6 +160,40 @@ TEST(NamedFrames, AFrameCutByTheTagEndGivesNothingAndNoCrash)
     EXPECT_EQ(f.Value("BPM"), "");
 }
 
+// A catalogue keeps every field: each under its field name, which answers
+// for its raw frame ID too.
+TEST(NamedFrames, AllFieldsAreKeptUnderTheirFieldNames)
+{
+    TFieldRequest all;
+    all.AddAll();
+    const TTagFields f = ParseFields(RichTag(4, Utf8), all);
+    std::vector<std::string> names;
+    for (const TTagFields::TField& field : f.Fields)
+        names.push_back(field.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TITLE", "ALBUMARTIST", "DISCNUMBER", "TRACKNUMBER", "COMPOSER", "BPM",
+                                               "REPLAYGAIN_TRACK_GAIN", "MUSICBRAINZ_ALBUMID", "MUSICBRAINZ_TRACKID",
+                                               "ARTISTWEBPAGE"}));
+    EXPECT_EQ(f.Value("TPE2"), "Various Ärtists");
+    EXPECT_EQ(f.Value("tpos"), "2/3");
+}
+
+// Thousands of large frames keep the fields within their bound.
+TEST(NamedFrames, AllFieldsOfAHugeTagStayWithinTheBound)
+{
+    Id3v2TagSpec spec{.Version = 3};
+    for (int i = 0; i < 3000; ++i)
+        spec.Frames.push_back({"TXXX", UserText("FIELD" + std::to_string(i), std::string(1000, 'v'))});
+    TFieldRequest all;
+    all.AddAll();
+    const TTagFields f = ParseFields(spec, all);
+    std::size_t bytes = 0;
+    for (const TTagFields::TField& field : f.Fields)
+        bytes += field.Name.size() + field.Value.size();
+    EXPECT_LE(bytes, TTagFields::MaxBytes);
+    EXPECT_GT(f.Fields.size(), 900u);
+    EXPECT_EQ(f.Value("FIELD0"), std::string(1000, 'v'));
+}
+
 TEST(FieldNumbers, ReadTheNumberAndTheTotalOfTheirTexts)
 {
     struct Case {
@@ -251,8 +285,11 @@ std::string Fixture(std::string_view name) { return std::string(TRACKLORE_TEST_D
 TEST_F(FieldRead, OtherFormatsGiveTheFieldsOfTheirOwnTags)
 {
     const auto request = Request({"ALBUMARTIST", "COMPOSER", "DISCNUMBER", "TRACKNUMBER", "TPE2"});
-    for (const std::string_view name : {"fields.flac", "fields.ogg", "fields.opus", "fields.m4a", "fields.mp3"}) {
-        const TMPEGAudio audio = Read(Fixture(name), TTagSource::ID3v2First, request);
+    auto all = std::make_shared<TFieldRequest>();
+    all->AddAll();
+    for (const std::string_view name : {"fields.flac", "fields.ogg", "fields.opus", "fields.m4a", "fields.mp3"})
+    for (const auto& asked : {request, all}) {
+        const TMPEGAudio audio = Read(Fixture(name), TTagSource::ID3v2First, asked);
         ASSERT_NE(audio.Fields, nullptr) << name;
         const TTagFields& f = *audio.Fields;
         EXPECT_EQ(f.Value("ALBUMARTIST"), "Various Ärtists") << name;

@@ -111,6 +111,24 @@ Stereo. The items of the MPEG frame header (<code>%Version%</code>,
 give Unknown, 0, an empty text or No for every other format. A catalogue
 keeps the format of each song with the rest of its record.</p>
 
+<h3>Tag fields</h3>
+<p>The song's own fields come from its tags: for MPEG files title <code>TIT2</code>, artist
+<code>TPE1</code>, album <code>TALB</code>, year <code>TDRC</code> (<code>TYER</code> in 2.3 tags), track
+<code>TRCK</code>, genre <code>TCON</code> and comment <code>COMM</code> of the ID3v2 tag, or the ID3v1 tag, as
+the tag choice says; other formats give them from their own tags. The comment is the comment without a
+description: a described one, such as iTunes' <code>iTunNORM</code>, is another program's data, never the
+comment.</p>
+<p>Any other field can be listed: <code>%AlbumArtist%</code> (<code>%AA%</code>), <code>%Composer%</code>
+(<code>%CMP%</code>), <code>%Disc%</code> (<code>%DN%</code>, 0 when none), <code>%DiscTotal%</code>
+(<code>%DT%</code>), <code>%TrackTotal%</code> (<code>%TT%</code>) and <code>%Tag:NAME%</code> for the field of
+that name as TagLib names fields in every format (<code>BPM</code>, <code>ISRC</code>,
+<code>REPLAYGAIN_TRACK_GAIN</code>, <code>MUSICBRAINZ_TRACKID</code>, &hellip;; for ID3v2 a <code>TXXX</code>
+description or a raw frame name such as <code>TPE2</code>), empty when the file has none. Every item option
+applies. A field with several values gives its first. These fields come from the ID3v2 tag of an MPEG file
+whatever the tag choice, and are read only when a style of the run uses them. Sort a multi-disc album with
+<code>%Disc,R,3,0%%Track,R,3,0%</code>. A catalogue does not keep these fields. In the item list, pick
+<i>Tag field by name</i> and choose or type the field's name under <i>Field</i>.</p>
+
 <h2><a name="templates"></a>Templates</h2>
 <p>A template says how one document is made. The document is written in this
 order:</p>

@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "sonotool/Messages.h"
+#include "sonotool/macros/BuiltInMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "text/TextHelpers.h"
 
@@ -16,6 +17,9 @@ std::vector<TPickerItem> PickerItemsOf(const TMacroDefinitions& registry)
         items.push_back({macro.ShortName, macro.LongName, macro.Length, macro.Align, macro.Capitalization,
                          macro.Description, macro.Category});
     }
+    const std::string prefix(TagFieldPrefix);
+    items.push_back({prefix, prefix, TagFieldLength, 'L', 'N', "Tag field by name (Tag:NAME)",
+                     std::string(FileItemCategory), true});
     return items;
 }
 
@@ -158,6 +162,11 @@ bool TItemPickerModel::LengthEnabled() const
 
 bool TItemPickerModel::PadCharEnabled() const { return LengthEnabled() && !TrimSpaces(Length).empty(); }
 
+bool TItemPickerModel::FieldNameEnabled() const
+{
+    return itemRow_ >= 0 && items_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(itemRow_)].Item)].NamedField;
+}
+
 bool TItemPickerModel::Insert()
 {
     if (itemRow_ < 0) {
@@ -166,7 +175,17 @@ bool TItemPickerModel::Insert()
     }
     const TPickerItem& item = items_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(itemRow_)].Item)];
     std::string text(1, TMacroDefinitions::ItemDelimiter);
-    text += Type == itShort ? item.ShortName : item.LongName;
+    if (item.NamedField) {
+        const std::string name = TrimSpaces(FieldName);
+        if (name.empty() || name.find_first_of("%,") != std::string::npos) {
+            ShowMessage(TMsgKind::Warning, TMsgButtons::OK, std::string(TypeFieldNameFirstText));
+            return false;
+        }
+        text += item.LongName + name;
+    } else {
+        // A user macro without a long name is inserted by its short one.
+        text += Type == itShort || item.LongName.empty() ? item.ShortName : item.LongName;
+    }
     static constexpr std::array<const char*, 5> alignmentFields = {"", ",L", ",R", ",C", ",T"};
     text += alignmentFields[static_cast<std::size_t>(Alignment)];
     const std::string length = TrimSpaces(Length);

@@ -21,15 +21,26 @@ struct TPickerItem {
     char Capitalization = 'N';
     std::string Description;
     std::string Category;
+    // The entry of any tag field by name: its item is "Tag:" and the name typed.
+    bool NamedField = false;
 };
 
-// The registry's entries in registry order: the only place where the picker
-// reads the registry.
+// The registry's entries in registry order, then the entry of a tag field by
+// name: the only place where the picker reads the registry.
 std::vector<TPickerItem> PickerItemsOf(const TMacroDefinitions& registry);
 
 inline constexpr std::string_view AllCategory = "All";
 inline constexpr std::string_view SelectItemFirstText = "You must select item first!";
 inline constexpr std::string_view DefaultChoice = "<Default>";
+inline constexpr std::string_view TypeFieldNameFirstText = "You must type the tag field's name first!";
+// Field names offered for a tag field by name (any other may be typed).
+inline constexpr std::array<std::string_view, 24> TagFieldSuggestions = {
+    "ALBUMARTIST",       "ALBUMARTISTSORT",      "ARTISTSORT",         "BPM",
+    "COMPOSER",          "CONDUCTOR",            "COPYRIGHT",          "DISCNUMBER",
+    "DISCSUBTITLE",      "ENCODEDBY",            "GROUPING",           "ISRC",
+    "LABEL",             "LYRICIST",             "MOOD",               "MUSICBRAINZ_ALBUMID",
+    "MUSICBRAINZ_ARTISTID", "MUSICBRAINZ_TRACKID", "ORIGINALDATE",     "RELEASECOUNTRY",
+    "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_TRACK_GAIN", "SUBTITLE",      "TPE2"};
 
 // The fixed choices, in the order of their settings indexes.
 inline constexpr std::array<std::string_view, 2> ItemTypeChoices = {"Long", "Short"};
@@ -102,8 +113,14 @@ public:
     bool LengthEnabled() const;
     bool PadCharEnabled() const;
 
+    // The field name of the tag-field entry; only that entry takes it.
+    std::string FieldName;
+    bool FieldNameEnabled() const;
+
     // Builds InsertedItem from the selected item and the choices. Without a
-    // selected item it shows SelectItemFirstText and returns false.
+    // selected item it shows SelectItemFirstText, for the tag-field entry
+    // without a field name (or one holding "%" or ",", which would end the
+    // item) TypeFieldNameFirstText, and returns false.
     bool Insert();
     const std::string& InsertedItem() const { return inserted_; }
 

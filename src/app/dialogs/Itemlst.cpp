@@ -95,8 +95,16 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     cbItemCapitalization = ChoiceBox(this, "cbItemCapitalization", "", ItemCapitalizationChoices);
     cbItemEscape = ChoiceBox(this, "cbItemEscape", "Escape the value for an HTML page, a CSV file or a link",
                              ItemEscapeChoices);
+    cbTagField = new QComboBox(this);
+    cbTagField->setObjectName("cbTagField");
+    cbTagField->setToolTip("Select or type the name of the tag field (for \"Tag field by name\")");
+    cbTagField->setEditable(true);
+    cbTagField->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string_view name : TagFieldSuggestions)
+        cbTagField->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    cbTagField->setEditText(QString());
     for (QWidget* field : std::initializer_list<QWidget*>{cbItemType, cbItemAlignment, meItemLength, cbItemPadChar,
-                                                          cbItemCapitalization, cbItemEscape})
+                                                          cbItemCapitalization, cbItemEscape, cbTagField})
         field->setFixedWidth(92);
     btnInsert = Button(this, "btnInsert", "&Insert", "Insert item in style definition");
     btnInsert->setDefault(true);
@@ -117,6 +125,8 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     options->addWidget(cbItemCapitalization, 4, 1);
     options->addWidget(Label(this, "Escape:", cbItemEscape), 5, 0);
     options->addWidget(cbItemEscape, 5, 1);
+    options->addWidget(Label(this, "Field:", cbTagField), 6, 0);
+    options->addWidget(cbTagField, 6, 1);
     auto* side = new QVBoxLayout;
     side->addLayout(options);
     side->addStretch(1);
@@ -127,7 +137,7 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     layout->addWidget(lbItemCathegory);
     layout->addWidget(lbItemList, 1);
     layout->addLayout(side);
-    setFixedSize(627, 292);
+    setFixedSize(627, 318);
 
     ShowModel();
 
@@ -146,7 +156,12 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
         model_.SelectCategory(row);
         FillItems();
     });
-    connect(lbItemList, &QListWidget::currentRowChanged, this, [this](int row) { model_.SelectItem(row); });
+    connect(lbItemList, &QListWidget::currentRowChanged, this, [this](int row) {
+        model_.SelectItem(row);
+        ApplyEnabling();
+    });
+    connect(cbTagField, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { model_.FieldName = QStringToBytes(text); });
     connect(lbItemList, &QListWidget::itemDoubleClicked, this, [this] { btnInsertClick(); });
     connect(cbItemType, &QComboBox::currentIndexChanged, this, [this](int index) { model_.Type = index; });
     connect(cbItemAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -254,6 +269,7 @@ void TfrmItemList::ApplyEnabling()
 {
     meItemLength->setEnabled(model_.LengthEnabled());
     cbItemPadChar->setEnabled(model_.PadCharEnabled());
+    cbTagField->setEnabled(model_.FieldNameEnabled());
 }
 
 void TfrmItemList::btnInsertClick()

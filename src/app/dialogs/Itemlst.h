@@ -54,6 +54,7 @@ private:
     QComboBox* cbItemPadChar;
     QComboBox* cbItemCapitalization;
     QComboBox* cbItemEscape;
+    QComboBox* cbTagField;
     QPushButton* btnInsert;
     QPushButton* btnClose;
     QPushButton* btnUser;

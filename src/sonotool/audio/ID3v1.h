@@ -11,9 +11,10 @@
 #include <string_view>
 
 inline constexpr std::size_t ID3v1TagSize = 128;
-inline constexpr std::size_t GenreCount = 126;
+inline constexpr std::size_t GenreCount = 192;
 
-// The ID3v1 genre list with its common extensions, codes 0..125, as written.
+// The ID3v1 genre list with its common extensions (0..125) and Winamp's
+// (126..191), as written.
 // Constant-initialised, so it may be used from other static initialisers.
 extern const std::array<std::string_view, GenreCount> GenreNames;
 
@@ -51,7 +52,7 @@ std::string TitleText(const TMPEGAudio& audio);
 std::string_view ArtistView(const TMPEGAudio& audio);
 std::string_view TitleView(const TMPEGAudio& audio);
 // The genre name of an ID3v2 tag that the table does not hold (Whole.Genre),
-// else GenreNames[Genre], or "Unknown" for codes 126..255.
+// else GenreNames[Genre], or "Unknown" for codes 192..255.
 std::string GenreName(const TMPEGAudio& audio);
 std::string_view GenreView(const TMPEGAudio& audio);
 std::string GenreNameOf(int code);

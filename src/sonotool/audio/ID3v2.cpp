@@ -405,7 +405,7 @@ private:
     void AddNamedField(std::string_view id, const std::uint8_t* h, std::int64_t at, std::int64_t size,
                        const TFieldRequest& request, TTagFields& fields)
     {
-        const bool byId = request.Wants(id);
+        const bool byId = request.Named(id);
         if (id == "TXXX" || id == "TXX") {
             std::vector<std::uint8_t> data = FrameData(h, at, size);
             TDescribedText text = DescribedText(data);
@@ -608,8 +608,10 @@ TID3v2Genre ID3v2GenreOf(std::string_view text)
     if (text.size() >= 2 && text[0] == '(' && text[1] != '(') {
         const std::size_t close = text.find(')');
         if (close != std::string_view::npos) {
-            const TID3v2Genre inner = GenreOfName(text.substr(1, close - 1));
-            if (inner.Code != 255 || !inner.Name.empty())
+            const std::string_view code = text.substr(1, close - 1);
+            const TID3v2Genre inner = GenreOfName(code);
+            // "(255)" is the code of no genre, as a plain "255" is.
+            if (inner.Code != 255 || !inner.Name.empty() || NumberOf(code) >= 0)
                 return inner;
         }
     }

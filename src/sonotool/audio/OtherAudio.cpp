@@ -141,6 +141,10 @@ void AddASFAttributes(const TagLib::ASF::Tag& tag, TID3v2Values& values)
 // asked for, or for an ID3v2 frame ID by the field name TagLib gives it.
 void AddNamedFields(const TagLib::PropertyMap& map, const TFieldRequest& request, TTagFields& fields)
 {
+    if (request.All())
+        for (const auto& [key, values] : map)
+            if (!values.isEmpty())
+                fields.AddOnce(key.upper().to8Bit(true), values.front().to8Bit(true));
     for (const std::string& name : request.Names()) {
         std::string value = FirstValue(map, TagLib::String(name, TagLib::String::UTF8));
         if (const std::string_view field = FieldNameOfFrame(name); value.empty() && !field.empty())

@@ -29,26 +29,35 @@ void TFieldRequest::Add(std::string_view name)
         names_.push_back(std::move(upper));
 }
 
-bool TFieldRequest::Wants(std::string_view upperName) const
+bool TFieldRequest::Named(std::string_view upperName) const
 {
     return std::find(names_.begin(), names_.end(), upperName) != names_.end();
 }
+
+bool TFieldRequest::Wants(std::string_view upperName) const { return all_ || Named(upperName); }
 
 std::string_view TTagFields::Value(std::string_view name) const
 {
     for (const TField& field : Fields)
         if (CompareTextNoCase(field.Name, name) == 0)
             return field.Value;
+    // Fields kept under their field names answer for the frame IDs too.
+    const std::string upper = UpperCase(name);
+    if (const std::string_view field = FieldNameOfFrame(upper); !field.empty())
+        for (const TField& f : Fields)
+            if (f.Name == field)
+                return f.Value;
     return {};
 }
 
 void TTagFields::AddOnce(std::string_view upperName, std::string_view value)
 {
-    if (value.empty())
+    if (value.empty() || upperName.empty() || bytes_ + upperName.size() + value.size() > MaxBytes)
         return;
     for (const TField& field : Fields)
         if (field.Name == upperName)
             return;
+    bytes_ += upperName.size() + value.size();
     Fields.push_back({std::string(upperName), std::string(value)});
 }
 

@@ -14,17 +14,25 @@
 #include <string_view>
 #include <vector>
 
-// The field names a run asks for, in upper case, each once.
+// The field names a run asks for, in upper case, each once; or every field
+// the file has (a catalogue keeps them all).
 class TFieldRequest {
 public:
     // Adds a name (any case; blanks around it dropped); an empty name adds nothing.
     void Add(std::string_view name);
+    // Asks for every field under its field name (raw frame IDs only as added).
+    void AddAll() { all_ = true; }
+    bool All() const { return all_; }
+    // True for a name added, or for any field name when All.
     bool Wants(std::string_view upperName) const;
-    bool Empty() const { return names_.empty(); }
+    // True for a name added, whatever All says.
+    bool Named(std::string_view upperName) const;
+    bool Empty() const { return names_.empty() && !all_; }
     const std::vector<std::string>& Names() const { return names_; }
 
 private:
     std::vector<std::string> names_;
+    bool all_ = false;
 };
 
 // The values found for a request: each asked-for name the file has, with its
@@ -38,8 +46,15 @@ struct TTagFields {
 
     // The value of a field (name in any case); empty when the file lacks it.
     std::string_view Value(std::string_view name) const;
-    // Sets a field's value unless the field has one already.
+    // Sets a field's value unless the field has one already, or the fields
+    // hold MaxBytes already.
     void AddOnce(std::string_view upperName, std::string_view value);
+    // What the values and names of one file's fields may take in all: a tag
+    // of thousands of frames keeps the fields up to there.
+    static constexpr std::size_t MaxBytes = std::size_t{1} << 20;
+
+private:
+    std::size_t bytes_ = 0;
 };
 
 // The names the items of album artist, disc, totals and composer read.

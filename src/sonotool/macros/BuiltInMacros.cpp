@@ -36,7 +36,7 @@ std::string_view ExtractedTitleOf(std::string_view fileName)
 
 namespace {
 
-const char* const FileCategory = "Mpeg audio file";
+const char* const FileCategory = FileItemCategory.data();
 
 // The record's default artist and title are texts of capacity 30.
 std::string_view Cut30(const std::string& text) { return std::string_view(text).substr(0, CutBytes(text, 30)); }

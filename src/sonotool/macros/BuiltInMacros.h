@@ -8,6 +8,8 @@
 
 // What ProgramVersion gives until the program binds its own version text.
 inline constexpr std::string_view LibraryVersionText = "Sonotool 1.7.6";
+// The category of the file-level items in the item picker.
+inline constexpr std::string_view FileItemCategory = "Mpeg audio file";
 // Separates artist and title in file names ("Abba - Waterloo.mp3").
 inline constexpr char ArtistTitleSeparator = '-';
 
