@@ -506,7 +506,7 @@ def write_edges():
             edge_mutagen(f"genre-{i:02}-v2{version}", f"genre {g!r} in v2.{version}",
                          basic(enc=1 if version == 3 else 3, genre=g), version=version)
     # Track and disc forms.
-    for i, t in enumerate(["3/12", "03", " 7 ", "3/", "/12", "12/3", "0", "A3", "2 of 10", "65536"]):
+    for i, t in enumerate(["3/12", "03", " 7 ", "3/", "/12", "12/3", "0", "A3", "2 of 10", "65536", "256", "300/400"]):
         edge_mutagen(f"track-{i:02}", f"track {t!r}", basic(track=t) + [id3.TPOS(encoding=3, text=t)])
     # Year forms.
     for i, y in enumerate(["2001-05-03T10:20", "1999-12", "  1987", "c. 1970", "20010", "99"]):
