@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking Tracklore needs on Debian 12;
-# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh).
+# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh);
+# with --conformance also the tag writers and reference readers that
+# tests/conformance/run.sh compares Tracklore with.
 # Idempotent: when everything is there it only checks and returns.
 set -euo pipefail
 
@@ -11,9 +13,14 @@ packages=(
   dpkg-dev file desktop-file-utils appstream libxml2-utils man-db
   libtag1-dev zlib1g-dev
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --conformance)
+      packages+=(python3-mutagen eyed3 id3v2 kid3-cli libmp3-tag-perl lame ffmpeg) ;;
+    *) echo "unknown option: $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
