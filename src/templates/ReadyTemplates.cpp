@@ -25,15 +25,20 @@ TemplateRecord HtmlSongList()
         "<!DOCTYPE html>%NL%<html>%NL%<head>%NL%<meta charset=\"utf-8\"/>%NL%<title>Song list</title>%NL%"
         "<style>%NL%"
         "body { font-family: sans-serif; margin: 2em auto; max-width: 60em; color: #222; }%NL%"
-        "table { border-collapse: collapse; width: 100%%; }%NL%"
+        "table { border-collapse: collapse; width: 100%%; table-layout: fixed; }%NL%"
+        "td { overflow-wrap: anywhere; }%NL%"
         "th, td { text-align: left; padding: 0.2em 0.6em; }%NL%"
         "th { border-bottom: 1px solid #999; }%NL%"
         "h2 { border-bottom: 2px solid #4a6fa5; margin-top: 1.8em; }%NL%"
         ".num { text-align: right; }%NL%"
         "</style>%NL%</head>%NL%<body>%NL%"
-        "<h1>Song list</h1>%NL%<p>%FC,T% songs by %GC,T% artists, %DSF,T% of music</p>";
+        "<h1>Song list</h1>%NL%<p>%FC|song|songs,T% by %GC|artist|artists,T%, %DSF,T% of music</p>";
+    // Every group's table has the same column widths, so the columns line
+    // up from one artist to the next.
     t.GroupHeaderStyle =
-        "<h2>%GA,T% (%GFC,T% songs, %GDF,T%)</h2>%NL%<table>%NL%"
+        "<h2>%GA,T% (%GFC|song|songs,T%, %GDF,T%)</h2>%NL%<table>%NL%"
+        "<colgroup><col style=\"width: 3em\"/><col style=\"width: 45%%\"/><col/>"
+        "<col style=\"width: 4em\"/><col style=\"width: 5em\"/></colgroup>%NL%"
         "<tr><th class=\"num\">#</th><th>Title</th><th>Album</th><th class=\"num\">Year</th>"
         "<th class=\"num\">Time</th></tr>";
     t.BodyStyle =
@@ -56,11 +61,11 @@ TemplateRecord TextTable()
     t.SortData = true;
     t.SortDataStyle = ArtistAlbumTrack;
     t.HeaderStyle =
-        "Song list: %FC,T% songs, %DSF,T%%NL%%NL%"
-        " No.  Artist                  Title                           Album                 Year   Time%NL%"
-        "%45,L,4,-%  %45,L,22,-%  %45,L,30,-%  %45,L,20,-%  %45,L,4,-%  %45,L,5,-%";
-    t.BodyStyle = "%N%  %GA,L,22%  %GT,L,30%  %ALB,L,20%  %Y,L,4%  %DF,R,5%";
-    t.FooterStyle = "%45,L,95,-%%NL%%FC,R,4%  songs, total time %DSF,T%";
+        "Song list: %FC|song|songs,T%, %DSF,T%%NL%%NL%"
+        " No.  Artist                  Title                           Album                 Year     Time%NL%"
+        "%45,L,4,-%  %45,L,22,-%  %45,L,30,-%  %45,L,20,-%  %45,L,4,-%  %45,L,7,-%";
+    t.BodyStyle = "%N%  %GA,L,22%  %GT,L,30%  %ALB,L,20%  %Y,L,4%  %DF,R,7%";
+    t.FooterStyle = "%45,L,97,-%%NL%%FC|song|songs,T%, total time %DSF,T%";
     return t;
 }
 
@@ -92,11 +97,45 @@ TemplateRecord M3uPlaylist()
     t.BodyStyle = "#EXTINF:%D,T%,%GA,T% - %GT,T%%NL%%FPR,T%%FN,T%";
     return t;
 }
+// The main fields of a song as the members of a JSON object, numbers as
+// numbers; the template escapes every value as a JSON string's content.
+constexpr const char* JsonMembers =
+    "\"artist\": \"%GA,T%\", \"title\": \"%GT,T%\", \"album\": \"%ALB,T%\", \"year\": \"%Y,T%\", "
+    "\"track\": %TR,T%, \"genre\": \"%G,T%\", \"seconds\": %D,T%, \"bytes\": %L,T%, \"codec\": \"%COD,T%\", "
+    "\"file\": \"%FP,T%%FN,T%\"";
+
+TemplateRecord JsonList()
+{
+    TemplateRecord t;
+    t.Name = "JSON list";
+    t.Extension = "songs.json";
+    t.IncludeHeaderAndFooter = true;
+    t.SortData = true;
+    t.SortDataStyle = ArtistAlbumTrack;
+    t.HeaderStyle = "[";
+    // The separator item writes the comma between two songs, none after the last.
+    t.BodyStyle = std::string("  {") + JsonMembers + "}%Separator%";
+    t.FooterStyle = "]";
+    t.ValueEscaping = EscapeJson;
+    return t;
+}
+
+TemplateRecord JsonLines()
+{
+    TemplateRecord t;
+    t.Name = "JSON Lines";
+    t.Extension = "songs.jsonl";
+    t.SortData = true;
+    t.SortDataStyle = ArtistAlbumTrack;
+    t.BodyStyle = std::string("{") + JsonMembers + "}";
+    t.ValueEscaping = EscapeJson;
+    return t;
+}
 } // namespace
 
 std::vector<TemplateRecord> ReadyTemplates()
 {
-    return {HtmlSongList(), TextTable(), CsvFile(), M3uPlaylist()};
+    return {HtmlSongList(), TextTable(), CsvFile(), M3uPlaylist(), JsonList(), JsonLines()};
 }
 
 bool IsFirstStart(const std::string& settingsFileName)

@@ -43,7 +43,7 @@ bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, Templ
     r.ProgramFile = ini.ReadString(section, "ProgramFile", "");
     r.ProgramStyle = ini.ReadLongString(section, "ProgramStyle", "");
     r.ValueEscaping = ini.ReadInteger(section, "ValueEscaping", EscapeNone);
-    if (r.ValueEscaping != EscapeHtml && r.ValueEscaping != EscapeCsvField)
+    if (r.ValueEscaping != EscapeHtml && r.ValueEscaping != EscapeCsvField && r.ValueEscaping != EscapeJson)
         r.ValueEscaping = EscapeNone;
     r.LinesAbove = ini.LinesAbove(section);
     record = std::move(r);

@@ -51,6 +51,7 @@ inline constexpr std::string_view DefaultSortDataStyle = "%Artist%%Title%";
 inline constexpr int EscapeNone = 0;
 inline constexpr int EscapeHtml = 1;
 inline constexpr int EscapeCsvField = 2;
+inline constexpr int EscapeJson = 3;
 
 // The warning shown when the settings file cannot be written.
 inline constexpr std::string_view IniWriteErrorText = "Error writing INI file. Changes will not be saved.";

@@ -224,4 +224,87 @@ TEST_F(EscapedDocuments, ReadyHtmlIsWellFormedWithEveryValueAsTagged)
     ExpectHtml("ready");
 }
 
+// The ready JSON documents over tags that JSON must escape or that are no
+// UTF-8 at all: Python's json module reads every document and gives back each
+// tag (an 8-bit ID3v1 text as its Windows-1252 characters).
+const char* const JsonReader = R"(import json, sys
+name = sys.argv[1]
+with open(name, encoding='utf-8') as f:
+    text = f.read()
+if name.endswith('.jsonl'):
+    songs = [json.loads(line) for line in text.splitlines() if line.strip()]
+else:
+    songs = json.loads(text)
+out = []
+for s in songs:
+    assert isinstance(s['seconds'], int) and isinstance(s['track'], int) and isinstance(s['bytes'], int)
+    out.append('\x1f'.join([s['artist'], s['title'], s['album']]))
+sys.stdout.write('\x1e'.join(out))
+)";
+
+TEST(ReadyJsonDocuments, ParseAndGiveBackEveryTag)
+{
+    if (MacroDefinitions.FindMacro("Artist") < 0)
+        RegisterBuiltInMacros();
+    TempDir dir;
+    struct Tagged {
+        std::string File, Artist, Title, Album;       // as tagged
+        std::string JsonArtist, JsonTitle, JsonAlbum;  // as JSON gives them back
+    };
+    const std::vector<Tagged> songs = {
+        {"q.mp3", "Royce Da 5'9\"", "C:\\Music\\\"x\"", "tab\there", "Royce Da 5'9\"", "C:\\Music\\\"x\"", "tab\there"},
+        {"c.mp3", "ctl\x01\x02 end", "line\r\nbreak", "", "ctl\x01\x02 end", "line\r\nbreak", ""},
+        {"l.mp3", "Caf\xE9 M\xFCller", "\x93quoted\x94 \x80", "Mot\xF6rhead", "Caf\xC3\xA9 M\xC3\xBCller",
+         "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC", "Mot\xC3\xB6rhead"},
+    };
+    const fs::path tracks = dir.Path() / "tracks";
+    fs::create_directories(tracks);
+    for (const Tagged& song : songs) {
+        MpegFileSpec spec;
+        spec.Tag = Id3v1Spec{.Title = song.Title, .Artist = song.Artist, .Album = song.Album, .Year = "2001", .Track = 3};
+        WriteMpegFile((tracks / song.File).string(), spec);
+    }
+    // A settings file without the ID3v1 character set keeps the bytes as stored.
+    const fs::path folder = dir.Path() / "ready";
+    WriteDemoSettings(ExamplesFolder, folder);
+    const std::string settings = (folder / "Tracklor.ini").string();
+    TBINIFile ini(settings);
+    ini.EraseSection("Input Files");
+    for (std::size_t n = 0; n < songs.size(); ++n) {
+        ini.WriteString("Input Files", "File" + std::to_string(n), (tracks / songs[n].File).string());
+        ini.WriteBool("Input Files", "File" + std::to_string(n) + "Selected", true);
+    }
+    for (int i = 0; ini.SectionExists(TemplateSectionName(i)); ++i)
+        ini.EraseSection(TemplateSectionName(i));
+    TTemplateStore store;
+    for (const TemplateRecord& t : ReadyTemplates())
+        if (t.Name.starts_with("JSON"))
+            store.Add(std::make_unique<TemplateRecord>(t));
+    ASSERT_EQ(store.Count(), 2);
+    WriteTemplateSections(ini, store);
+    for (int i = 0; i < store.Count(); ++i)
+        ini.WriteBool(TemplateSectionName(i), "Selected", true);
+    ASSERT_TRUE(ini.UpdateFile());
+    NoProcesses processes;
+    ScriptedMessages messages;
+    ASSERT_EQ(RunBatchGeneration(settings, folder.string() + "/", processes), 0);
+    EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+
+    for (const char* document : {"songs.json", "songs.jsonl"}) {
+        SCOPED_TRACE(document);
+        const auto rows = RunPython(JsonReader, folder / document);
+        ASSERT_EQ(rows.size(), songs.size());
+        std::set<std::string> seen;
+        for (const std::vector<std::string>& row : rows) {
+            ASSERT_EQ(row.size(), 3u);
+            const auto song = std::find_if(songs.begin(), songs.end(), [&](const Tagged& t) { return t.JsonTitle == row[1]; });
+            ASSERT_NE(song, songs.end()) << row[1];
+            EXPECT_EQ(row[0], song->JsonArtist);
+            EXPECT_EQ(row[2], song->JsonAlbum);
+            seen.insert(row[1]);
+        }
+        EXPECT_EQ(seen.size(), songs.size());
+    }
+}
+
 } // namespace

@@ -57,7 +57,8 @@ TEST(ReadyTemplates, AreOfferedSortedWithTheHtmlListSelected)
     std::vector<std::string> names;
     for (int row = 0; row < model.Count(); ++row)
         names.push_back(model.Template(row).Name);
-    EXPECT_THAT(names, ElementsAre("CSV for spreadsheets", "HTML song list", "Playlist with titles (M3U)", "Text table"));
+    EXPECT_THAT(names, ElementsAre("CSV for spreadsheets", "HTML song list", "JSON Lines", "JSON list",
+                                   "Playlist with titles (M3U)", "Text table"));
     EXPECT_EQ(model.SelectedCount(), 1);
     EXPECT_TRUE(model.Selected(1));
     EXPECT_EQ(model.FocusedRow(), 1);

@@ -324,14 +324,14 @@ TEST(FirstStart, OffersTheReadyTemplatesWithTheHtmlListSelected)
     {
         TForm1 w;
         w.FormCreate(settings, dir.Path().string() + "/");
-        EXPECT_THAT(Rows(TemplateList(w)),
-                    ElementsAre("CSV for spreadsheets", "HTML song list", "Playlist with titles (M3U)", "Text table"));
+        EXPECT_THAT(Rows(TemplateList(w)), ElementsAre("CSV for spreadsheets", "HTML song list", "JSON Lines",
+                                                       "JSON list", "Playlist with titles (M3U)", "Text table"));
         ASSERT_EQ(TemplateList(w)->selectedItems().size(), 1);
         EXPECT_EQ(TemplateList(w)->selectedItems()[0]->text(), "HTML song list");
         EXPECT_TRUE(OutputField(w)->text().endsWith("songs.html") || OutputField(w)->text().isEmpty());
         // The user deletes one; the rest are kept like any templates.
         w.Templates().SetSelected(1, false);
-        w.Templates().SetSelected(3, true);
+        w.Templates().SetSelected(5, true);
         ScriptedMessages messages;
         messages.Answer(TMsgAnswer::Yes);
         w.btnTemplateDelClick();
@@ -339,7 +339,8 @@ TEST(FirstStart, OffersTheReadyTemplatesWithTheHtmlListSelected)
     }
     TForm1 again;
     again.FormCreate(settings, dir.Path().string() + "/");
-    EXPECT_THAT(Rows(TemplateList(again)), ElementsAre("CSV for spreadsheets", "HTML song list", "Playlist with titles (M3U)"));
+    EXPECT_THAT(Rows(TemplateList(again)), ElementsAre("CSV for spreadsheets", "HTML song list", "JSON Lines",
+                                                        "JSON list", "Playlist with titles (M3U)"));
 }
 
 TEST(FirstStart, AnExistingSettingsFileIsLeftAsItIs)

@@ -152,10 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "231|231|3.9|3.9|3:51"},
         CatalogueCase{"DurationDefaults", [] { return Duration(231); }, "%D%|%DC%|%DM%|%DF%",
                       std::string(5, ' ') + "231|" + std::string(7, ' ') + "231|    3.9|    3:51"},
-        CatalogueCase{"DurationFormDropsHours", [] { return Duration(4500); }, "%DF,T%", "15:00"},
+        CatalogueCase{"DurationFormWithHours", [] { return Duration(4500); }, "%DF,T%", "1:15:00"},
+        CatalogueCase{"DurationFormJustBelowAnHour", [] { return Duration(3599); }, "%DF,T%|%DF%", "59:59|   59:59"},
+        CatalogueCase{"DurationFormOneHourTwoFive", [] { return Duration(3725); }, "%DF%", " 1:02:05"},
         CatalogueCase{"DurationFormZero", [] { return Duration(0); }, "%DF,T%", "0:00"},
         CatalogueCase{"DurationGrouped", [] { return Duration(65535); }, "%DC,T%|%DMC,T%|%DF,T%",
-                      "65,535|1,092.3|12:15"},
+                      "65,535|1,092.3|18:12:15"},
         CatalogueCase{"SmallFile", [] { return FileSize(1536); }, "%L,T%|%LK,T%|%LKC,T%|%LM,T%", "1536|1|2|0.0"},
         CatalogueCase{"LargeFile", [] { return FileSize(5000000); }, "%LC,T%|%LM,T%|%LK,T%|%LKC,T%",
                       "5,000,000|4.8|4882|4,883"},
@@ -300,7 +302,7 @@ TEST_F(MacroTest, ClockItemsReadTheClock)
 
 TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
 {
-    ASSERT_EQ(defs.Count(), 94);
+    ASSERT_EQ(defs.Count(), 96);
     // Every name of a built-in item finds that item: no two items share a name.
     for (int i = 0; i < defs.Count(); ++i) {
         const TMacro& m = defs.Item(i);
@@ -326,8 +328,8 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
     EXPECT_EQ(categories, (std::map<std::string, int>{{"Mpeg audio file", 53},
                                                         {"System", 3},
                                                         {"Special", 5},
-                                                        {"List data", 16},
-                                                        {"Group Data", 14},
+                                                        {"List data", 17},
+                                                        {"Group Data", 15},
                                                         {"Output document", 3}}));
 
     EXPECT_EQ(defs.Item(0).LongName, "FileName");
@@ -338,7 +340,7 @@ TEST_F(MacroTest, CatalogueHoldsEveryItemOnceInItsOrder)
     EXPECT_EQ(defs.Item(51).LongName, "ProgramVersion");
     EXPECT_EQ(defs.Item(60).LongName, "GuessedArtistTitle");
     EXPECT_EQ(defs.Item(61).LongName, "FilePathRelative");
-    EXPECT_EQ(defs.Item(93).LongName, "TemplateName");
+    EXPECT_EQ(defs.Item(95).LongName, "TemplateName");
 }
 
 TEST_F(MacroTest, CatalogueEntriesKeepTheirQuirks)

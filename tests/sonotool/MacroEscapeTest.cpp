@@ -80,6 +80,31 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"OnlyQuote", "\"", "&quot;", "\"\"\"\"", "\"\"", "%22"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The content of a JSON string: what JSON requires escaped, valid UTF-8 as
+// it stands, and a byte of an 8-bit text as its Windows-1252 character.
+TEST(Escape, JsonStringContent)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Abba", "Abba"},
+        {"Feel It (From \"Invincible\")", "Feel It (From \\\"Invincible\\\")"},
+        {"C:\\Music\\a.mp3", "C:\\\\Music\\\\a.mp3"},
+        {"tab\there\nline\r\b\f", "tab\\there\\nline\\r\\b\\f"},
+        {std::string("nul\0x\x01\x1f\x7f", 8), "nul\\u0000x\\u0001\\u001f\x7f"},
+        {"Bj\xC3\xB6rk \xF0\x9D\x84\x9E \xE2\x80\xA8", "Bj\xC3\xB6rk \xF0\x9D\x84\x9E \xE2\x80\xA8"},
+        {"Caf\xE9 M\xFCller", "Caf\xC3\xA9 M\xC3\xBCller"},          // Latin-1 bytes
+        {"\x80uro \x93q\x94 \x81", "\xE2\x82\xACuro \xE2\x80\x9Cq\xE2\x80\x9D \\u0081"},  // Windows-1252
+        {"\xC3", "\xC3\x83"},                                              // a sequence cut off
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},            // a surrogate is no UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                // nor an overlong form
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(Escaped(value, 'J'), expected) << value;
+    std::string out = "{\"a\": \"x\"";
+    std::string scratch;
+    EscapeTail(out, 8, 'J', scratch);
+    EXPECT_EQ(out, "{\"a\": \"x\\\"");
+}
+
 TEST(Escape, UnknownLetterLeavesTheValue)
 {
     EXPECT_EQ(Escaped("<a,\"b\">", 'X'), "<a,\"b\">");
@@ -96,7 +121,8 @@ TEST(Escape, TemplateSettingNamesTheLetter)
     EXPECT_EQ(TemplateEscapeLetter(0), 'N');
     EXPECT_EQ(TemplateEscapeLetter(1), 'H');
     EXPECT_EQ(TemplateEscapeLetter(2), 'C');
-    EXPECT_EQ(TemplateEscapeLetter(3), 'N');
+    EXPECT_EQ(TemplateEscapeLetter(3), 'J');
+    EXPECT_EQ(TemplateEscapeLetter(4), 'N');
     EXPECT_EQ(TemplateEscapeLetter(-1), 'N');
 }
 

@@ -116,6 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "%OD,T%|[%OP,T%]|%FPR,T%", "list.txt|[]|C:\\Lists\\mp3\\"}),
     PrintCase);
 
+// Counts with the word for one or for more; the separators of JSON arrays.
+INSTANTIATE_TEST_SUITE_P(
+    WordsAndSeparators, RunValueTest,
+    ::testing::Values(
+        RunCase{"PluralMany", {}, "%FC|song|songs,T% by %AC|artist|artists,T%", "12345 songs by 7 artists"},
+        RunCase{"PluralOne", [](TListMacroContext& c) { c.FileCount = 1; c.ArtistCount = 1; },
+                "%FC|song|songs,T% by %AC|artist|artists,T%", "1 song by 1 artist"},
+        RunCase{"PluralNone", [](TListMacroContext& c) { c.GroupFileCount = 0; }, "%GFC|song|songs,T%", "0 songs"},
+        RunCase{"PluralCommaForm", [](TListMacroContext& c) { c.FileCount = 1234; }, "%FCC|song|songs,T%",
+                "1,234 songs"},
+        RunCase{"PluralFitted", [](TListMacroContext& c) { c.FileCount = 1; }, "[%FC|song|songs,R,8%]", "[  1 song]"},
+        RunCase{"PluralOfAnUnknownNameStandsAsWritten", {}, "%Foo|a|b,T%", "Foo|a|b"},
+        RunCase{"PluralWithoutBothWordsStandsAsWritten", {}, "%FC|song,T%", "FC|song"},
+        RunCase{"SeparatorsInsideTheList", {}, "[%Separator%][%GSEP%]", "[,][,]"},
+        RunCase{"SeparatorsAfterTheLast",
+                [](TListMacroContext& c) { c.FileNo = c.FileCount; c.GroupFileNo = c.GroupFileCount; },
+                "[%SEP%][%GroupSeparator%]", "[][]"},
+        RunCase{"GroupSeparatorAtAGroupsEnd", [](TListMacroContext& c) { c.GroupFileNo = c.GroupFileCount; },
+                "[%SEP%][%GSEP%]", "[,][]"}),
+    PrintCase);
+
 INSTANTIATE_TEST_SUITE_P(
     UnknownAndFileItems, RunValueTest,
     ::testing::Values(

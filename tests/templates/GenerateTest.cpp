@@ -939,4 +939,29 @@ TEST_F(Generate, SortsByDiscThenTrack)
                 ElementsAre("0/0 5/0 Band", "1/2 2/12 Band", "1/2 10/12 Band", "2/2 1/3 Band", "2/2 3/3 Band"));
 }
 
+// Nested JSON arrays: a comma between two records of a group and between
+// two groups, none after the last of either.
+TEST_F(Generate, SeparatorsLeaveNoCommaAfterTheLastRecordOrGroup)
+{
+    records = {Record("A", "a1"), Record("A", "a2"), Record("B", "b1"), Record("C", "c1"), Record("C", "c2")};
+    TemplateRecord& t = AddTemplate("json");
+    t.IncludeHeaderAndFooter = true;
+    t.GroupData = true;
+    t.GroupDataStyle = "%Artist%";
+    t.HeaderStyle = "[";
+    t.GroupHeaderStyle = "{\"artist\": \"%A,T%\", \"songs\": [";
+    t.BodyStyle = "\"%T,T%\"%GroupSeparator%";
+    t.GroupFooterStyle = "]}%Separator%";
+    t.FooterStyle = "]";
+    t.ValueEscaping = EscapeJson;
+
+    const TGenerateResult result = Run();
+
+    ASSERT_EQ(result.Written.size(), 1u);
+    EXPECT_THAT(DocumentLines(result.Written[0]),
+                ElementsAre("[", "{\"artist\": \"A\", \"songs\": [", "\"a1\",", "\"a2\"", "]},",
+                            "{\"artist\": \"B\", \"songs\": [", "\"b1\"", "]},", "{\"artist\": \"C\", \"songs\": [",
+                            "\"c1\",", "\"c2\"", "]}", "]"));
+}
+
 } // namespace

@@ -198,7 +198,7 @@ TEST(TemplateSections, ValueEscapingReadsOnlyItsChoices)
         const char* line;
         int expected;
     } rows[] = {{"", EscapeNone}, {"ValueEscaping=0\n", EscapeNone}, {"ValueEscaping=1\n", EscapeHtml},
-                {"ValueEscaping=2\n", EscapeCsvField}, {"ValueEscaping=3\n", EscapeNone},
+                {"ValueEscaping=2\n", EscapeCsvField}, {"ValueEscaping=3\n", EscapeJson}, {"ValueEscaping=4\n", EscapeNone},
                 {"ValueEscaping=-1\n", EscapeNone}, {"ValueEscaping=html\n", EscapeNone}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

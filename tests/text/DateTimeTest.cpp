@@ -274,7 +274,9 @@ TEST(NowTest, IsTheCurrentLocalTime)
     const TDateTime now = Now();
     const std::time_t after = std::time(nullptr);
     EXPECT_GE(now, UnixTimeToDateTime(before));
-    EXPECT_LT(now, UnixTimeToDateTime(after) + 1.0 / 86400);
+    // time() reads the coarse clock, which can still show the second before
+    // the one gettimeofday() has reached: a second more is allowed.
+    EXPECT_LT(now, UnixTimeToDateTime(after) + 2.0 / 86400);
 }
 
 } // namespace

@@ -175,8 +175,10 @@ HTML text (<code>&amp;</code> <code>&lt;</code> <code>&gt;</code>
 (enclosed in quotation marks, each doubled, when the value holds a comma, a
 quotation mark or a line break), <code>Q</code> quotation marks doubled (the
 style writes the enclosing ones), <code>U</code> a URL path (blanks and other
-characters as <code>%20</code> and so on). Without it the template's
-"Escape values" applies (none, HTML or CSV field). New lines, tabs, character
+characters as <code>%20</code> and so on), <code>J</code> the content of a JSON
+string (<code>"</code>, <code>\</code> and control characters escaped, UTF-8 kept, a byte
+that is no UTF-8 written as its Windows-1252 character). Without it the template's
+"Escape values" applies (none, HTML, CSV field or JSON). New lines, tabs, character
 codes and the text between items are never escaped.</td></tr>
 </table>
 <p>Examples of the escape for the title <code>Rock &amp; Roll "Live"</code>,
@@ -208,7 +210,21 @@ style editor). An item without a closing percent sign ends the text with
 stays as written.</p>
 <p>List items (category List) count and sum over the whole list or the current
 group: <code>%GroupCount%</code>, <code>%GroupDurationForm%</code>,
-<code>%FileCount%</code>, <code>%No%</code> and more, see the table below.</p>
+<code>%FileCount%</code>, <code>%No%</code> and more, see the table below. A
+count followed by <code>|one|more</code> adds the right word:
+<code>%FC|song|songs,T%</code> writes "1 song" or "12 songs".
+<code>%DurationForm%</code> writes 3:51, and from an hour on 1:02:05.</p>
+<h3>JSON</h3>
+<p>A JSON array needs a comma between its elements and none after the last:
+<code>%Separator%</code> gives a comma unless the song is the last of the
+document, <code>%GroupSeparator%</code> unless it is the last of its group (in a
+group footer, <code>%Separator%</code> separates the groups). With "Escape
+values" set to JSON, this template writes a valid JSON array:</p>
+<pre>header:  [
+body:    {"artist": "%GA,T%", "title": "%GT,T%", "seconds": %D,T%}%Separator%
+footer:  ]</pre>
+<p>The ready templates "JSON list" and "JSON Lines" write the main fields of
+every song, numbers as numbers.</p>
 )HTML";
 
 const char* const kClosing = R"HTML(

@@ -208,7 +208,7 @@ bool TItemPickerModel::Insert()
         // The escape letter is the sixth field: five commas after the name.
         while (CountChar(text, ',', true) < 5)
             text += ',';
-        static constexpr std::array<char, 6> letters = {' ', 'N', 'H', 'C', 'Q', 'U'};
+        static constexpr std::array<char, 7> letters = {' ', 'N', 'H', 'C', 'Q', 'U', 'J'};
         text += letters[static_cast<std::size_t>(Escape)];
     }
     text += TMacroDefinitions::ItemDelimiter;

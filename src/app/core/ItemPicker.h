@@ -52,8 +52,8 @@ inline constexpr std::array<std::string_view, 5> ItemCapitalizationChoices = {"<
                                                                               "Capital"};
 // The escape of the item's value (its sixth field); "<Default>" writes none,
 // leaving the value to the template's "Escape values".
-inline constexpr std::array<std::string_view, 6> ItemEscapeChoices = {"<Default>", "None",           "HTML",
-                                                                      "CSV field", "Quotes doubled", "URL path"};
+inline constexpr std::array<std::string_view, 7> ItemEscapeChoices = {
+    "<Default>", "None", "HTML", "CSV field", "Quotes doubled", "URL path", "JSON string"};
 enum TItemType { itLong = 0, itShort = 1 };
 enum TItemAlignment { iaDefault = 0, iaLeft, iaRight, iaCenter, iaTrim };
 enum TItemCapitalization { icDefault = 0, icNone, icUpper, icLower, icCapital };

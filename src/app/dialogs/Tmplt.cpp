@@ -117,8 +117,8 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     // How the styles' item values are escaped for the document they write.
     cbValueEscaping = new QComboBox(styles);
     cbValueEscaping->setObjectName("cbValueEscaping");
-    cbValueEscaping->addItems({"None", "HTML", "CSV field"});
-    cbValueEscaping->setToolTip("Escape every item value for an HTML page or a CSV file, "
+    cbValueEscaping->addItems({"None", "HTML", "CSV field", "JSON"});
+    cbValueEscaping->setToolTip("Escape every item value for an HTML page, a CSV file or a JSON document, "
                                 "unless the item gives an escape of its own.");
     auto* escapeLabel = new QLabel("&Escape values:", styles);
     escapeLabel->setBuddy(cbValueEscaping);
@@ -178,7 +178,7 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     cbRunProgram->setChecked(record_.RunProgram);
     cbSortDescending->setChecked(record_.SortDescending);
     cbValueEscaping->setCurrentIndex(
-        record_.ValueEscaping == EscapeHtml || record_.ValueEscaping == EscapeCsvField ? record_.ValueEscaping : 0);
+        record_.ValueEscaping >= EscapeNone && record_.ValueEscaping <= EscapeJson ? record_.ValueEscaping : 0);
 
     styleFields_ = {ebHeaderStyle, ebGroupHeaderStyle, ebBodyStyle, ebGroupFooterStyle,
                     ebFooterStyle, ebSortStyle,        ebGroupDataStyle, ebProgramStyle};

@@ -77,10 +77,20 @@ bool HasCrc(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Protection 
 bool IsCopyrighted(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Copyright != 0; }
 bool IsOriginal(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Original != 0; }
 
-// Minutes within the hour, the time separator, two-digit seconds ("3:51").
+// Minutes, the time separator and two-digit seconds ("3:51"); from an hour
+// on the hours and two-digit minutes in front ("1:02:05"), where the minutes
+// within the hour alone would show a wrong time.
 void AssignDurationForm(std::string& v, int seconds)
 {
-    AssignDecimal(v, (seconds % 3600) / 60);
+    const int minutes = (seconds % 3600) / 60;
+    if (seconds >= 3600) {
+        AssignDecimal(v, seconds / 3600);
+        v.push_back(FormatConventions.TimeSeparator);
+        v.push_back(static_cast<char>('0' + minutes / 10));
+        v.push_back(static_cast<char>('0' + minutes % 10));
+    } else {
+        AssignDecimal(v, minutes);
+    }
     v.push_back(FormatConventions.TimeSeparator);
     v.push_back(static_cast<char>('0' + (seconds % 60) / 10));
     v.push_back(static_cast<char>('0' + seconds % 10));

@@ -10,15 +10,22 @@
 //      quotation marks itself
 //   U  percent-encoding for a URL path: RFC 3986 unreserved characters and
 //      '/' kept, every other byte as %XX
+//   J  the content of a JSON string: quotation mark, backslash and control
+//      characters escaped, valid UTF-8 kept; a byte that is not part of a
+//      valid UTF-8 sequence (an old 8-bit tag) becomes its Windows-1252
+//      character, so the document stays valid JSON
 #pragma once
 
 #include <string>
 #include <string_view>
 
-inline bool IsEscapeLetter(char c) { return c == 'N' || c == 'H' || c == 'C' || c == 'Q' || c == 'U'; }
+inline bool IsEscapeLetter(char c)
+{
+    return c == 'N' || c == 'H' || c == 'C' || c == 'Q' || c == 'U' || c == 'J';
+}
 
 // The letter of a template's "Escape values" setting (0 none, 1 HTML, 2 CSV
-// field); any other number escapes nothing.
+// field, 3 JSON string); any other number escapes nothing.
 char TemplateEscapeLetter(int valueEscaping);
 
 // Appends value escaped by the letter; N or any other letter appends it as

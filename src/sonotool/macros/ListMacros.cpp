@@ -105,6 +105,10 @@ const TListItem ListItemTable[] = {
      [](std::string& v, const TListMacroContext& c) { v.assign(FormatFixed(c.LengthSum / 1024, 0, true)); }},
     {"LMS", "LengthMBSum", "List data", 9, 'R', "Total length in MB for all files in list",
      [](std::string& v, const TListMacroContext& c) { v.assign(FormatFixed(c.LengthSum / 1048576, 1, false)); }},
+    {"SEP", "Separator", "List data", 1, 'T', "Comma unless the record is the last of the document (JSON arrays)",
+     [](std::string& v, const TListMacroContext& c) { v.assign(c.FileNo < c.FileCount ? "," : ""); }},
+    {"GSEP", "GroupSeparator", "Group Data", 1, 'T', "Comma unless the record is the last of its group (JSON arrays)",
+     [](std::string& v, const TListMacroContext& c) { v.assign(c.GroupFileNo < c.GroupFileCount ? "," : ""); }},
     {"OD", "OutputDoc", "Output document", 40, 'L', "Output document file name",
      [](std::string& v, const TListMacroContext& c) { v.assign(FileNamePart(c.OutputDoc)); }},
     {"OP", "OutputPath", "Output document", 40, 'L', "Output document path (without filename)",
@@ -146,6 +150,19 @@ TListItemForm ListItemForm(std::string_view item)
     const TItemFields fields = SplitItemFields(item.substr(1, item.size() - 2));
     const std::string_view name = fields.Field[0];
     form.Item = FindListItem(TrimSpacesView(name));
+    // "FC|song|songs": the count, a blank and the word for one or for more.
+    if (const std::size_t bar = name.find('|'); !form.Item && bar != std::string_view::npos) {
+        const std::string_view words = name.substr(bar + 1);
+        const std::size_t second = words.find('|');
+        form.Item = FindListItem(TrimSpacesView(name.substr(0, bar)));
+        if (form.Item && second != std::string_view::npos) {
+            form.One = words.substr(0, second);
+            form.Many = words.substr(second + 1);
+            form.Plural = true;
+        } else {
+            form.Item = nullptr;
+        }
+    }
     // No capitalisation: list values and names keep their case.
     if (form.Item) {
         form.Shape = ReadItemShape(fields, form.Item->LengthInDocuments(), form.Item->Align, 'N', TrimSpacesView);
@@ -167,6 +184,11 @@ void AppendListForm(std::string& out, const TListItemForm& form, const TListMacr
         return;
     }
     form.Item->Assign(expansion.ListValue, context);
+    if (form.Plural) {
+        const bool one = TrimSpacesView(expansion.ListValue) == "1";
+        expansion.ListValue.push_back(' ');
+        expansion.ListValue.append(one ? form.One : form.Many);
+    }
     const std::size_t mark = out.size();
     AppendFitted(out, TrimSpacesView(expansion.ListValue), form.Shape.Length, form.Shape.Align, form.Shape.Pad);
     EscapeTail(out, mark, EffectiveEscape(form.Shape, expansion), expansion.Escaped);

@@ -73,6 +73,11 @@ struct TListItemForm {
     const TListItem* Item = nullptr;
     TItemShape Shape;
     std::string Text;
+    // "FC|song|songs": the value followed by a blank and One when it is 1,
+    // else Many.
+    bool Plural = false;
+    std::string One;
+    std::string Many;
 };
 TListItemForm ListItemForm(std::string_view item);
 // Appends the form's text for the context.
