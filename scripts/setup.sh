@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking Tracklore needs on Debian 12;
-# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh).
+# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh), with
+# --screenshot an X server, a window manager and the tools that take the
+# picture (for scripts/screenshot.sh).
 # Idempotent: when everything is there it only checks and returns.
 set -euo pipefail
 
@@ -9,11 +11,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils appstream libxml2-utils man-db
+  lintian devscripts shared-mime-info libglib2.0-bin
   libtag1-dev zlib1g-dev
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --screenshot) packages+=(xvfb openbox xdotool imagemagick x11-utils) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
