@@ -116,8 +116,10 @@ TERM=xterm script -qec "'$program' '$work/demo/Tracklor.ini' /E --quiet" /dev/nu
 [ ! -s "$work/quiet.out" ] || { cat -v "$work/quiet.out"; fail "--quiet showed progress"; }
 
 # The installed examples work as installed. The example settings name their
-# header and footer files by installed paths (here under the staging root);
-# the window adds the input list and the output file, done here by hand.
+# header and footer files by installed paths (here under the staging root).
+# The window adds the input list and keeps the output file name of the
+# focused template, without a folder (done here by hand); /E then writes the
+# documents in the current folder.
 examples="$work/examples"
 cp -r "$stage/usr/share/tracklore/examples" "$examples"
 for f in $(sed -n 's/^\(Header\|Footer\)File=//p' "$examples/Tracklor.ini"); do
@@ -139,14 +141,15 @@ generate() {
   local ini=$1 folder
   folder=$(dirname "$ini")
   shift
-  "$program" "$ini" /E 2>"$work/example.err" || { cat "$work/example.err"; fail "/E on $ini"; }
+  (cd "$folder" && "$program" "$(basename "$ini")" /E) 2>"$work/example.err" ||
+    { cat "$work/example.err"; fail "/E on $ini"; }
   [ ! -s "$work/example.err" ] || { cat "$work/example.err"; fail "messages from /E on $ini"; }
   for doc in "$@"; do
     [ -s "$folder/$doc" ] || { ls "$folder"; fail "/E on $ini wrote no $doc"; }
   done
 }
 sed -i "s|=/usr/share/tracklore/|=$stage/usr/share/tracklore/|" "$examples/Tracklor.ini"
-{ demo_inputs; sed "s|^\\[Window\\]\\r\\?\$|&\\nLastOutputFile=$examples/out|" "$examples/Tracklor.ini"; } >"$examples/run.ini"
+{ demo_inputs; sed "s|^\\[Window\\]\\r\\?\$|&\\nLastOutputFile=songs.csv|" "$examples/Tracklor.ini"; } >"$examples/run.ini"
 grep -q '^LastOutputFile=' "$examples/run.ini" || fail "no [Window] section in the example settings"
 generate "$examples/run.ini" songs.html songs.txt songs.csv all-songs.m3u by-year.txt
 grep -q '<!DOCTYPE html>' "$examples/songs.html" || fail "the example page lacks its header file"
@@ -156,7 +159,7 @@ grep -q '</html>' "$examples/songs.html" || fail "the example page lacks its foo
 for tlt in "$stage"/usr/share/tracklore/templates/*.tlt "$examples/examples.tlt"; do
   name=$(basename "$tlt" .tlt)
   mkdir -p "$work/tlt/$name"
-  { demo_inputs; printf '[Window]\nLastOutputFile=%s/out\n' "$work/tlt/$name"
+  { demo_inputs; printf '[Window]\nLastOutputFile=out\n'
     sed -e 's|^\(\[Template[0-9]*\]\)\r\?$|\1\nSelected=1|' \
         -e "s|=/usr/share/tracklore/|=$stage/usr/share/tracklore/|" "$tlt"; } >"$work/tlt/$name/run.ini"
   mapfile -t docs < <(sed -n 's/^Extension=\(.*\)\r\?$/\1/p' "$tlt")
