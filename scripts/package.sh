@@ -12,6 +12,6 @@ scripts/setup.sh
 # A release build without tests or benchmarks: the package holds the program
 # and its data files only.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRACKLORE_TESTS=OFF -DTRACKLORE_BENCH=OFF >/dev/null
-cmake --build "$build" --target tracklore tracklore_manpage
+cmake --build "$build" --target tracklore tracklore-gui tracklore_manpage tracklore_make_examples tracklore_changelogs
 (cd "$build" && cpack -G DEB)
 ls -1 "$build"/tracklore_*.deb

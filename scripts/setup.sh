@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking Tracklore needs on Debian 12;
-# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh);
-# with --conformance also the tag writers and reference readers that
-# tests/conformance/run.sh compares Tracklore with.
+# with --fuzz also clang and its libFuzzer runtime (for scripts/fuzz.sh); with
+# --screenshot an X server, a window manager and the tools that take the
+# picture (for scripts/screenshot.sh); with --conformance also the tag
+# writers and reference readers that tests/conformance/run.sh compares
+# Tracklore with.
 # Idempotent: when everything is there it only checks and returns.
 set -euo pipefail
 
@@ -11,11 +13,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils appstream libxml2-utils man-db
+  lintian devscripts shared-mime-info libglib2.0-bin
   libtag1-dev zlib1g-dev
 )
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --screenshot) packages+=(xvfb openbox xdotool imagemagick x11-utils) ;;
     --conformance)
       packages+=(python3-mutagen eyed3 id3v2 kid3-cli libmp3-tag-perl lame ffmpeg) ;;
     *) echo "unknown option: $option" >&2; exit 2 ;;
