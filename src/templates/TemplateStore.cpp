@@ -46,6 +46,7 @@ bool ReadTemplateSection(const TBINIFile& ini, const std::string& section, Templ
     if (r.ValueEscaping != EscapeHtml && r.ValueEscaping != EscapeCsvField && r.ValueEscaping != EscapeJson)
         r.ValueEscaping = EscapeNone;
     r.LinesAbove = ini.LinesAbove(section);
+    r.LinesInside = ini.LinesInside(section);
     record = std::move(r);
     return true;
 }
@@ -121,6 +122,7 @@ bool HoldsTemplate(const TBINIFile& ini, const std::string& section, const Templ
     if (!ReadTemplateSection(ini, section, stored))
         return false;
     stored.LinesAbove = record.LinesAbove;
+    stored.LinesInside = record.LinesInside;
     return stored == record;
 }
 } // namespace
@@ -142,6 +144,9 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
             ini.ClearSection(section);
             WriteTemplateSection(ini, section, store[i]);
         }
+        // The section's own comments are those of the template now in it.
+        if (ini.LinesInside(section) != store[i].LinesInside)
+            ini.SetLinesInside(section, store[i].LinesInside);
         ini.SetLinesAbove(section, store[i].LinesAbove);
     }
     for (int n = store.Count(); n < old; ++n)

@@ -37,6 +37,9 @@ struct TemplateRecord {
     // the settings file; they are written above its section again wherever
     // the sort puts it.
     std::vector<std::string> LinesAbove;
+    // The comment and blank lines inside its section, each above its key:
+    // they go with the template into whatever section a save writes it.
+    std::vector<TBINIFile::TInsideLine> LinesInside;
 
     bool operator==(const TemplateRecord&) const = default;
 };

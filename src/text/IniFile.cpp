@@ -396,6 +396,56 @@ void TBINIFile::SetLinesAbove(std::string_view section, const std::vector<std::s
     }
 }
 
+std::vector<TBINIFile::TInsideLine> TBINIFile::LinesInside(std::string_view section) const
+{
+    std::vector<TInsideLine> result;
+    const Section* s = FindSection(section);
+    if (!s)
+        return result;
+    const std::size_t end = TrailingNonKeyStart(s->lines);
+    std::size_t pending = result.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        const Line& line = s->lines[i];
+        if (line.isKey) {
+            for (; pending < result.size(); ++pending)
+                result[pending].BeforeKey = line.key;
+        } else {
+            result.push_back({line.raw, {}});
+        }
+    }
+    return result;
+}
+
+void TBINIFile::SetLinesInside(std::string_view section, const std::vector<TInsideLine>& lines)
+{
+    Section* s = FindSection(section);
+    if (!s)
+        return;
+    modified_ = true;
+    const std::size_t end = TrailingNonKeyStart(s->lines);
+    std::vector<Line> kept;
+    for (std::size_t i = 0; i < s->lines.size(); ++i)
+        if (i >= end || s->lines[i].isKey)
+            kept.push_back(std::move(s->lines[i]));
+    s->lines = std::move(kept);
+    s->keyIndexValid = false;
+    s->keyPlace = std::string::npos;
+    for (const TInsideLine& inside : lines) {
+        auto at = std::find_if(s->lines.begin(), s->lines.end(),
+                               [&](const Line& l) { return l.isKey && SameText(l.key, inside.BeforeKey); });
+        if (at == s->lines.end()) {
+            const std::size_t last = TrailingNonKeyStart(s->lines);
+            if (last == 0)
+                at = s->lines.end();  // no key at all: the line ends the section
+            else
+                at = s->lines.begin() + static_cast<std::ptrdiff_t>(last - 1);
+        }
+        Line line;
+        line.raw = OneLine(inside.Text);
+        s->lines.insert(at, std::move(line));
+    }
+}
+
 void TBINIFile::ClearSection(std::string_view section)
 {
     Section* s = FindSection(section);

@@ -97,6 +97,19 @@ public:
     // Replaces those lines with lines.
     void SetLinesAbove(std::string_view section, const std::vector<std::string>& lines);
 
+    // The comment and blank lines inside the section: those before its last
+    // key (the ones behind it stand above the next header), each with the
+    // key it stands above.
+    struct TInsideLine {
+        std::string Text;
+        std::string BeforeKey;
+        bool operator==(const TInsideLine&) const = default;
+    };
+    std::vector<TInsideLine> LinesInside(std::string_view section) const;
+    // Replaces those lines with lines, each above its key; one whose key the
+    // section lacks goes above the last key, so it stays inside.
+    void SetLinesInside(std::string_view section, const std::vector<TInsideLine>& lines);
+
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Section names in file order; key names of one section in file order.

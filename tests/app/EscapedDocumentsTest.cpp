@@ -108,6 +108,35 @@ for e in root.iter():
 sys.stdout.write('\x1e'.join(out))
 )";
 
+// Writes the demo's settings into folder with the files as its inputs (and
+// the templates in place of the demo's, when any are given), then runs /E
+// there: every document must be written without a message.
+void GenerateDocuments(const fs::path& folder, const std::vector<fs::path>& files,
+                       const std::vector<TemplateRecord>& templates)
+{
+    WriteDemoSettings(ExamplesFolder, folder);
+    const std::string settings = (folder / "Tracklor.ini").string();
+    TBINIFile ini(settings);
+    ini.EraseSection("Input Files");
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        ini.WriteString("Input Files", "File" + std::to_string(n), files[n].string());
+        ini.WriteBool("Input Files", "File" + std::to_string(n) + "Selected", true);
+    }
+    if (!templates.empty()) {
+        TTemplateStore store;
+        for (const TemplateRecord& t : templates)
+            store.Add(std::make_unique<TemplateRecord>(t));
+        WriteTemplateSections(ini, store);
+        for (int i = 0; i < store.Count(); ++i)
+            ini.WriteBool(TemplateSectionName(i), "Selected", true);
+    }
+    ASSERT_TRUE(ini.UpdateFile());
+    NoProcesses processes;
+    ScriptedMessages messages;
+    ASSERT_EQ(RunBatchGeneration(settings, folder.string() + "/", processes), 0);
+    EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+}
+
 class EscapedDocuments : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -134,30 +163,10 @@ protected:
 
     static void Generate(const char* name, bool ready, const fs::path& tracks)
     {
-        const fs::path folder = dir_->Path() / name;
-        WriteDemoSettings(ExamplesFolder, folder);
-        const std::string settings = (folder / "Tracklor.ini").string();
-        TBINIFile ini(settings);
-        ini.EraseSection("Input Files");
-        int n = 0;
-        for (const Song& song : Songs()) {
-            ini.WriteString("Input Files", "File" + std::to_string(n), (tracks / song.File).string());
-            ini.WriteBool("Input Files", "File" + std::to_string(n) + "Selected", true);
-            ++n;
-        }
-        if (ready) {
-            TTemplateStore store;
-            for (const TemplateRecord& t : ReadyTemplates())
-                store.Add(std::make_unique<TemplateRecord>(t));
-            WriteTemplateSections(ini, store);
-            for (int i = 0; i < store.Count(); ++i)
-                ini.WriteBool(TemplateSectionName(i), "Selected", true);
-        }
-        ASSERT_TRUE(ini.UpdateFile());
-        NoProcesses processes;
-        ScriptedMessages messages;
-        ASSERT_EQ(RunBatchGeneration(settings, folder.string() + "/", processes), 0);
-        EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+        std::vector<fs::path> files;
+        for (const Song& song : Songs())
+            files.push_back(tracks / song.File);
+        GenerateDocuments(dir_->Path() / name, files, ready ? ReadyTemplates() : std::vector<TemplateRecord>{});
     }
 
     static const Song& SongTitled(const std::string& title)
@@ -266,29 +275,15 @@ TEST(ReadyJsonDocuments, ParseAndGiveBackEveryTag)
     }
     // A settings file without the ID3v1 character set keeps the bytes as stored.
     const fs::path folder = dir.Path() / "ready";
-    WriteDemoSettings(ExamplesFolder, folder);
-    const std::string settings = (folder / "Tracklor.ini").string();
-    TBINIFile ini(settings);
-    ini.EraseSection("Input Files");
-    for (std::size_t n = 0; n < songs.size(); ++n) {
-        ini.WriteString("Input Files", "File" + std::to_string(n), (tracks / songs[n].File).string());
-        ini.WriteBool("Input Files", "File" + std::to_string(n) + "Selected", true);
-    }
-    for (int i = 0; ini.SectionExists(TemplateSectionName(i)); ++i)
-        ini.EraseSection(TemplateSectionName(i));
-    TTemplateStore store;
+    std::vector<fs::path> files;
+    for (const Tagged& song : songs)
+        files.push_back(tracks / song.File);
+    std::vector<TemplateRecord> json;
     for (const TemplateRecord& t : ReadyTemplates())
         if (t.Name.starts_with("JSON"))
-            store.Add(std::make_unique<TemplateRecord>(t));
-    ASSERT_EQ(store.Count(), 2);
-    WriteTemplateSections(ini, store);
-    for (int i = 0; i < store.Count(); ++i)
-        ini.WriteBool(TemplateSectionName(i), "Selected", true);
-    ASSERT_TRUE(ini.UpdateFile());
-    NoProcesses processes;
-    ScriptedMessages messages;
-    ASSERT_EQ(RunBatchGeneration(settings, folder.string() + "/", processes), 0);
-    EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+            json.push_back(t);
+    ASSERT_EQ(json.size(), 2u);
+    GenerateDocuments(folder, files, json);
 
     for (const char* document : {"songs.json", "songs.jsonl"}) {
         SCOPED_TRACE(document);

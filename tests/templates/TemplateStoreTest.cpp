@@ -410,3 +410,43 @@ TEST(TemplateComments, ADeletedTemplateTakesItsCommentWithIt)
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     EXPECT_FALSE(ini.SectionExists("Template2"));
 }
+
+// A comment inside a section travels with its template, above the same key,
+// whatever section a save writes the template into; a template whose
+// section held another's comment does not keep it.
+TEST(TemplateComments, InsideASectionFollowTheirTemplate)
+{
+    const std::string text = "[Template0]\n"
+                             "Name=Zeta\n"
+                             "; Zeta note: body style made by hand\n"
+                             "BodyStyle1=\"%Title%\"\n"
+                             "[Template1]\n"
+                             "; Alpha's first line\n"
+                             "Name=Alpha\n"
+                             "[Misc]\n"
+                             "X=1\n";
+    TBINIFile ini = TBINIFile::FromText("x.ini", text);
+    TTemplateStore store;
+    ASSERT_EQ(ReadTemplateSections(ini, store), 2);
+    SortTemplates(store);
+    ASSERT_EQ(store[0].Name, "Alpha");
+    WriteTemplateSections(ini, store);
+
+    TTemplateStore again;
+    ASSERT_EQ(ReadTemplateSections(ini, again), 2);
+    EXPECT_EQ(again[0].Name, "Alpha");
+    EXPECT_EQ(again[0].LinesInside, (std::vector<TBINIFile::TInsideLine>{{"; Alpha's first line", "Name"}}));
+    EXPECT_EQ(again[1].Name, "Zeta");
+    EXPECT_EQ(again[1].LinesInside,
+              (std::vector<TBINIFile::TInsideLine>{{"; Zeta note: body style made by hand", "BodyStyle1"}}));
+    const std::string written = ini.Text();
+    const std::size_t zeta = written.find("Name=Zeta");
+    const std::size_t note = written.find("; Zeta note");
+    ASSERT_NE(note, std::string::npos) << written;
+    EXPECT_GT(note, zeta) << written;
+    EXPECT_LT(note, written.find("BodyStyle1", zeta)) << written;
+    EXPECT_EQ(written.find("; Zeta note", note + 1), std::string::npos) << written;
+    // Written once more unchanged, the file stays as it is.
+    WriteTemplateSections(ini, again);
+    EXPECT_EQ(ini.Text(), written);
+}

@@ -309,6 +309,34 @@ TEST(IniLinesAbove, StayAboveTheirHeader)
     EXPECT_TRUE(ini.LinesAbove("Missing").empty());
 }
 
+// The comment and blank lines before a section's last key are its own, each
+// above its key; those behind the last key stand above the next header.
+TEST(IniLinesInside, AreReadAndReplacedAboveTheirKeys)
+{
+    const std::string text = "[A]\n; first\nX=1\n\n; about y\nY=2\n; above B\n[B]\nZ=3\n";
+    const TBINIFile read = TBINIFile::FromText("x.ini", text);
+    using L = TBINIFile::TInsideLine;
+    EXPECT_EQ(read.LinesInside("a"), (std::vector<L>{{"; first", "X"}, {"", "Y"}, {"; about y", "Y"}}));
+    EXPECT_TRUE(read.LinesInside("B").empty());
+    EXPECT_TRUE(read.LinesInside("Missing").empty());
+    struct Case {
+        const char* name;
+        std::vector<L> lines;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"none", {}, "[A]\nX=1\nY=2\n; above B\n[B]\nZ=3\n"},
+        {"moved to another key", {{"; y", "Y"}, {"; x", "x"}}, "[A]\n; x\nX=1\n; y\nY=2\n; above B\n[B]\nZ=3\n"},
+        {"a missing key keeps the line inside", {{"; lost", "Gone"}}, "[A]\nX=1\n; lost\nY=2\n; above B\n[B]\nZ=3\n"},
+        {"line ends cannot split the file", {{"; a\n[Evil]", "X"}}, "[A]\n; a [Evil]\nX=1\nY=2\n; above B\n[B]\nZ=3\n"},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", text);
+        ini.SetLinesInside("A", c.lines);
+        EXPECT_EQ(ini.Text(), c.expected) << c.name;
+    }
+}
+
 TEST(IniLinesAbove, ClearingASectionDropsItsLaterBlocks)
 {
     TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\nX=1\n[B]\nY=2\n\n; c\n[a]\nX=old\n; d\n[D]\n");

@@ -6,25 +6,11 @@
 #include <array>
 #include <span>
 
-namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 void TFieldRequest::Add(std::string_view name)
 {
-    name = Trimmed(name);
-    if (name.empty())
+    std::string upper = UpperCase(TrimSpaces(name));
+    if (upper.empty())
         return;
-    std::string upper = UpperCase(name);
     if (!Wants(upper))
         names_.push_back(std::move(upper));
 }
@@ -69,7 +55,8 @@ constexpr int MaxNumber = 65535;
 // there is none or it passes MaxNumber.
 int LeadingNumber(std::string_view text)
 {
-    text = Trimmed(text);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
     int n = 0;
     std::size_t digits = 0;
     for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
@@ -200,7 +187,7 @@ std::string_view FieldNameOfFrame(std::string_view frameId)
 
 std::string FieldNameOfDescription(std::string_view description)
 {
-    std::string upper = UpperCase(Trimmed(description));
+    std::string upper = UpperCase(TrimSpaces(description));
     for (const TDescriptionName& name : DescriptionNames)
         if (name.Description == upper)
             return std::string(name.Field);
