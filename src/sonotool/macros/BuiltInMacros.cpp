@@ -81,7 +81,7 @@ bool IsOriginal(const TMPEGAudioData& d) { return !IsOtherFormat(d) && d.Origina
 void AssignDurationForm(std::string& v, int seconds)
 {
     AssignDecimal(v, (seconds % 3600) / 60);
-    v.push_back(FormatConventions.TimeSeparator);
+    v += FormatConventions.TimeSeparator;
     v.push_back(static_cast<char>('0' + (seconds % 60) / 10));
     v.push_back(static_cast<char>('0' + seconds % 10));
 }
