@@ -139,7 +139,8 @@ void HandWritten(std::string& out, const TMPEGAudio& a, int fileNo)
     char form[16];
     const int seconds = a.Data.Duration;
     char* p = std::to_chars(form, form + 8, (seconds % 3600) / 60).ptr;
-    *p++ = FormatConventions.TimeSeparator;
+    for (char c : FormatConventions.TimeSeparator)  // one character, up to 4 bytes
+        *p++ = c;
     *p++ = static_cast<char>('0' + seconds % 60 / 10);
     *p++ = static_cast<char>('0' + seconds % 10);
     PadRight(out, std::string_view(form, static_cast<std::size_t>(p - form)), 8);

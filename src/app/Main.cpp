@@ -194,7 +194,7 @@ void TForm1::FormCreate(const std::string& settingsFileName, const std::string& 
     if (settings_.RememberInputList) {
         for (const TInputEntry& entry : ReadInputList(*ini_)) {
             inputs_.AddEntry(entry.Text, entry.Selected);
-            AppendInputRow(FromLocal(entry.Text));
+            AppendInputRow(entry.Text);
         }
         SelectRows(flbFileList_, inputs_.Selection());
     }
@@ -237,7 +237,16 @@ void TForm1::FormClose()
     settings_.Separation = TemplateSideWidth();
     settings_.LastFileType = lastFileType_;
     settings_.LastOutputFile = ShownName(*edOutputFile_);
-    SaveSettings(*ini_, settings_, inputs_.Entries(), *templates_, normal);
+    SaveSettings(*ini_, settings_, inputs_.Entries(), *templates_, normal, [this] {
+        TFileDialogSpec spec;
+        spec.DialogMode = TFileDialogSpec::Mode::Save;
+        spec.Title = "Save settings as";
+        spec.FileName = FromLocal(ini_->FileName());
+        spec.Filters = {"Settings (*.ini)", "All files (*)"};
+        spec.DefaultSuffix = "ini";
+        spec.ConfirmOverwrite = true;
+        return ToLocal(GetFileName(this, spec));
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -274,18 +283,25 @@ void TForm1::InputWidgetSelectionChanged()
     flbFileListChange();
 }
 
-void TForm1::AppendInputRow(const QString& name)
+void TForm1::AppendInputRow(const std::string& bytes)
 {
+    const QString name = FromLocal(bytes);
     auto* item = new QListWidgetItem(name);
-    QFileInfo info(name);
-    if (info.exists()) {
+    // Existence is asked with the name's bytes: a name that is not UTF-8
+    // (Latin-1 from an old disc) would not survive the shown text.
+    std::error_code error;
+    const auto status = std::filesystem::status(bytes, error);
+    if (std::filesystem::exists(status)) {
         // The file type's icon, looked up once per extension: asking for
         // each of thousands of files kept a new list blank for seconds.
         static QHash<QString, QIcon> bySuffix;
+        const QFileInfo info(name);
         const QString suffix = info.suffix().toLower();
         auto cached = bySuffix.constFind(suffix);
-        if (suffix.isEmpty() || info.isDir())
-            item->setIcon(IconProvider().icon(info));
+        if (std::filesystem::is_directory(status))
+            item->setIcon(IconProvider().icon(QFileIconProvider::Folder));
+        else if (suffix.isEmpty())
+            item->setIcon(IconProvider().icon(QFileIconProvider::File));
         else if (cached != bySuffix.constEnd())
             item->setIcon(*cached);
         else
@@ -305,14 +321,14 @@ void TForm1::AppendInputRow(const QString& name)
 void TForm1::AddInputEntry(const QString& name)
 {
     inputs_.AddEntry(ToLocal(name));
-    AppendInputRow(name);
+    AppendInputRow(ToLocal(name));
 }
 
 void TForm1::AddInputFile(const QString& name)
 {
     const std::string bytes = ToLocal(name);
     if (inputs_.AddFile(bytes))
-        AppendInputRow(FromLocal(bytes));
+        AppendInputRow(bytes);
 }
 
 void TForm1::AddInputFiles(const QStringList& names)
@@ -333,7 +349,7 @@ void TForm1::AddInputBytes(std::vector<std::string> names)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         flbFileList_->setUpdatesEnabled(false);
         for (int row = static_cast<int>(first); row < inputs_.Count(); ++row)
-            AppendInputRow(FromLocal(inputs_.Text(row)));
+            AppendInputRow(inputs_.Text(row));
         flbFileList_->setUpdatesEnabled(true);
         QApplication::restoreOverrideCursor();
         UpdateInputListExtent();

@@ -128,7 +128,7 @@ private:
     void ApplyInputEnabling();
     // The input list widget follows the model's selection and removals.
     void BindInputs();
-    void AppendInputRow(const QString& name);
+    void AppendInputRow(const std::string& bytes);
     void InputWidgetSelectionChanged();
     // Each command is one action, shown as its menu item and, where it has
     // one, its button; the button follows the action's enabled state.

@@ -225,7 +225,7 @@ void TForm1::BuildControls()
         bottom->addWidget(b);
     outer->addLayout(bottom);
     setCentralWidget(central);
-    setWindowIcon(QIcon(LogoPicture(64, 64)));
+    setWindowIcon(ProgramIcon());
 
     const std::pair<QPushButton*, QAction*> commands[] = {
         {btnILAdd, miILAdd_},

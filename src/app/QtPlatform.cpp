@@ -10,6 +10,7 @@ TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::s
 {
     QMessageBox box(parent_);
     QAbstractButton* ignoreAll = nullptr;
+    QAbstractButton* saveAs = nullptr;
     box.setWindowTitle("Tracklore");
     box.setText(FromLocal(text).replace("\r\n", "\n"));
     switch (kind) {
@@ -34,10 +35,18 @@ TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::s
         // Enter goes on rather than repeating the step that failed.
         box.setDefaultButton(QMessageBox::Ignore);
         break;
+    case TMsgButtons::RetrySaveAsDiscard:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Discard);
+        saveAs = box.addButton("&Save As...", QMessageBox::AcceptRole);
+        box.button(QMessageBox::Discard)->setText("&Quit Without Saving");
+        box.setDefaultButton(QMessageBox::Retry);
+        break;
     }
     const int result = box.exec();
     if (ignoreAll && box.clickedButton() == ignoreAll)
         return TMsgAnswer::IgnoreAll;
+    if (saveAs && box.clickedButton() == saveAs)
+        return TMsgAnswer::SaveAs;
     switch (result) {
     case QMessageBox::Yes: return TMsgAnswer::Yes;
     case QMessageBox::No: return TMsgAnswer::No;
@@ -45,11 +54,14 @@ TMsgAnswer TQtMessageSink::Show(TMsgKind kind, TMsgButtons buttons, const std::s
     case QMessageBox::Ignore: return TMsgAnswer::Ignore;
     case QMessageBox::Cancel: return TMsgAnswer::Cancel;
     case QMessageBox::Ok: return TMsgAnswer::OK;
+    case QMessageBox::Discard: return TMsgAnswer::Discard;
     default:
-        // Closing the box counts as its most cautious answer.
-        return buttons == TMsgButtons::YesNo ? TMsgAnswer::No
-               : buttons == TMsgButtons::OK  ? TMsgAnswer::OK
-                                             : TMsgAnswer::Cancel;
+        // Closing the box counts as its most cautious answer; for a failed
+        // save that is asking again, since going on would lose the changes.
+        return buttons == TMsgButtons::YesNo                ? TMsgAnswer::No
+               : buttons == TMsgButtons::OK                 ? TMsgAnswer::OK
+               : buttons == TMsgButtons::RetrySaveAsDiscard ? TMsgAnswer::Retry
+                                                            : TMsgAnswer::Cancel;
     }
 }
 

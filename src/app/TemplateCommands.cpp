@@ -2,7 +2,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/LocalText.h"
-#include "templates/TemplateExchange.h"
+#include "app/core/TemplateTransfer.h"
 
 TFileDialogSpec ExportDialogSpec()
 {
@@ -32,7 +32,7 @@ void miTmpltExportClick(QWidget* parent, TBINIFile& settings, const TTemplateLis
     spec.FileName = FromLocal(LastExchangeFile(settings));
     const QString chosen = GetFileName(parent, spec);
     if (!chosen.isEmpty())
-        ExportTemplates(settings, ToLocal(chosen), templates);
+        ExportTemplatesWithMacros(settings, ToLocal(chosen), templates);
 }
 
 void miTmpltImportClick(QWidget* parent, TBINIFile& settings, TTemplateListModel& templates)
@@ -41,5 +41,5 @@ void miTmpltImportClick(QWidget* parent, TBINIFile& settings, TTemplateListModel
     spec.FileName = FromLocal(LastExchangeFile(settings));
     const QString chosen = GetFileName(parent, spec);
     if (!chosen.isEmpty())
-        ImportTemplates(settings, ToLocal(chosen), templates);
+        ImportTemplatesWithMacros(settings, ToLocal(chosen), templates);
 }

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,8 +109,17 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(0);
     });
     window.show();
-    TfrmSplash splash(&window);
-    splash.show();
+    // A start that brings files goes to work at once, without the splash.
+    std::unique_ptr<TfrmSplash> splash;
+    if (added.Found.empty()) {
+        splash = std::make_unique<TfrmSplash>(&window);
+        splash->show();
+    }
+    // Files handed over by a later start end the splash too.
+    QObject::connect(&instance, &TPrevInstance::addRequested, &window, [&splash] {
+        if (splash && splash->isVisible())
+            splash->Image1Click();
+    });
     // Paths given with --add join the input list once the window runs, as a drop does.
     if (!added.Found.empty())
         QTimer::singleShot(0, &window, [&window, &added] { window.DropFileNames(added.Found); });

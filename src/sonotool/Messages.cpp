@@ -37,6 +37,7 @@ TMsgAnswer BatchAnswer(TMsgButtons buttons)
     case TMsgButtons::YesNo: return TMsgAnswer::No;
     case TMsgButtons::CancelRetryIgnore:
     case TMsgButtons::CancelRetryIgnoreAll: return TMsgAnswer::Ignore;
+    case TMsgButtons::RetrySaveAsDiscard: return TMsgAnswer::Discard;
     }
     return TMsgAnswer::OK;
 }

@@ -2,7 +2,8 @@
 // the hooks that let a window system work during long jobs. The GUI installs
 // a message box sink and a ProcessMessages hook; tests install scripted ones.
 // Without a sink, messages go to standard error and take the answer a batch
-// run takes: OK, No for a question, Ignore for Cancel/Retry/Ignore.
+// run takes: OK, No for a question, Ignore for Cancel/Retry/Ignore, Discard
+// for Retry/Save As/Discard.
 #pragma once
 
 #include <chrono>
@@ -18,9 +19,10 @@ inline constexpr std::string_view FileOpenErrorText = "Error openning file: ";
 
 enum class TMsgKind { Warning, Error, Information, Confirmation };
 // CancelRetryIgnoreAll adds "Ignore All" to Cancel/Retry/Ignore; a sink sees it
-// only inside a TIgnoreAllScope.
-enum class TMsgButtons { OK, YesNo, CancelRetryIgnore, CancelRetryIgnoreAll };
-enum class TMsgAnswer { OK, Yes, No, Cancel, Retry, Ignore, IgnoreAll };
+// only inside a TIgnoreAllScope. RetrySaveAsDiscard is the question of a save
+// that failed: try again, save to another file, or go on without saving.
+enum class TMsgButtons { OK, YesNo, CancelRetryIgnore, CancelRetryIgnoreAll, RetrySaveAsDiscard };
+enum class TMsgAnswer { OK, Yes, No, Cancel, Retry, Ignore, IgnoreAll, SaveAs, Discard };
 
 class TMessageSink {
 public:

@@ -212,9 +212,15 @@ void TGenerationRun::MakeDocument(int row)
     if (!abort_)
         WriteDocument();
     document_.reset();  // an abandoned document leaves the previous one
-    if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_ &&
-        !host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc))
-        ReportNotStarted("The text viewer \"" + host_.Options.TextViewer + "\" could not be started");
+    if (host_.Options.ShowOutputFile && !host_.Options.Batch && !abort_) {
+        // The document is whole: the window says what it waits for instead
+        // of standing at the last record's percentage.
+        converting_->SetPosition(context_.FileCount);
+        converting_->SetFileText(std::string(WaitingForViewerText));
+        converting_->Repaint();
+        if (!host_.Processes.RunAndWait(host_.Options.TextViewer, context_.OutputDoc))
+            ReportNotStarted("The text viewer \"" + host_.Options.TextViewer + "\" could not be started");
+    }
     if (tmplt.RunProgram && !abort_) {
         RunProgram(tmplt);
         window.SetMainWindowEnabled(true);

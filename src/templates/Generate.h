@@ -6,7 +6,12 @@
 #include "templates/TemplateStore.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+// What the generation window's file line says while the text viewer shows
+// the finished document (the run waits for it to close).
+inline constexpr std::string_view WaitingForViewerText = "Waiting for the viewer...";
 
 // Who started the run: the user (a button, menu item, double click or drop) or start-up.
 enum class TGenerateSender { User, StartUp };

@@ -8,8 +8,10 @@
 #include "templates/TemplateListModel.h"
 #include "text/IniFile.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The last exchange file used: section "Export", key "TemplateFile" of the
 // settings file.
@@ -32,13 +34,34 @@ void RememberExchangeFile(TBINIFile& settings, const std::string& name);
 int WriteExchangeSections(TBINIFile& file, const TTemplateListModel& model);
 
 // Export to the file name: remembers it, then rewrites its template sections
-// with the selected rows. A file that cannot be read or written is left as it
-// was and reported (warning, OK). Returns whether the file was written.
-bool ExportTemplates(TBINIFile& settings, const std::string& fileName, const TTemplateListModel& model);
+// with the selected rows; addSections, when given, adds further sections to
+// the file before it is written. A file that cannot be read or written is
+// left as it was and reported (warning, OK). Returns whether the file was
+// written.
+bool ExportTemplates(TBINIFile& settings, const std::string& fileName, const TTemplateListModel& model,
+                     const std::function<void(TBINIFile&)>& addSections = {});
+
+// name when no template of store has it (names compare in any letter case),
+// else name followed by " (2)", " (3)", ... whichever is free first.
+std::string UniqueTemplateName(const TTemplateStore& store, std::string_view name);
+
+// What an import did.
+struct TTemplateImport {
+    bool Read = false;                      // false: the file could not be read (reported)
+    std::vector<std::string> Added;         // the templates' names as added, in file order
+    std::vector<std::string> Renamed;       // "Old" as "Old (2)", one text per renamed template
+    std::vector<std::string> Problems;      // templates added that need a look, and sections skipped
+};
 
 // Import from the file name: remembers it, then appends every template of
-// its sections to the store (names are not compared: a name the store has
-// already is added again), sorts the store and refreshes the list (no row
-// selected). Returns how many templates were added, -1 when the file could
-// not be read (reported; nothing added).
-int ImportTemplates(TBINIFile& settings, const std::string& fileName, TTemplateListModel& model);
+// its sections to the store, sorts the store and refreshes the list (no row
+// selected). A name the store has already is made unique (UniqueTemplateName).
+// Problems names templates whose styles hold an unclosed item, a file that
+// ends inside a line (cut short: its last template may be incomplete), and
+// template sections behind a gap in the numbering, which are not read. An
+// unreadable file is reported and adds nothing.
+TTemplateImport ImportTemplates(TBINIFile& settings, const std::string& fileName, TTemplateListModel& model);
+
+// The confirmation after an import: what was added (or that the file holds
+// no template), what was renamed, and the problems.
+std::string ImportSummaryText(const std::string& fileName, const TTemplateImport& import);

@@ -188,8 +188,11 @@ void TTemplateListModel::EditTemplate(const TTemplateEditor& editor)
 
 bool TTemplateListModel::DeleteTemplates()
 {
-    if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, std::string(DeleteTemplatesQuestion)) !=
-        TMsgAnswer::Yes)
+    std::string question(DeleteTemplatesQuestion);
+    for (int row = 0; row < Count(); ++row)
+        if (Selected(row))
+            question += "\r\n    " + Template(row).Name;
+    if (ShowMessage(TMsgKind::Confirmation, TMsgButtons::YesNo, question) != TMsgAnswer::Yes)
         return false;
     int focus = focused_;
     for (int row = Count() - 1; row >= 0; --row)

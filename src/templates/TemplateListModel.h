@@ -99,7 +99,8 @@ public:
     // edit mode; when confirmed the file is written, the list sorted and
     // refreshed, and the edited template's row selected and focused.
     void EditTemplate(const TTemplateEditor& editor);
-    // Delete: asks DeleteTemplatesQuestion (also when nothing is selected);
+    // Delete: asks DeleteTemplatesQuestion followed by the selected
+    // templates' names, one a line (also when nothing is selected);
     // on Yes removes every selected row with its template, keeps the focused
     // row's number (the last row when it is now past the end) and runs
     // cbTemplatesChange(). The settings file is written by the next

@@ -153,10 +153,15 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
         ini.RemoveSection(TemplateSectionName(n));
 }
 
+std::string IniWriteErrorMessage(const TBINIFile& ini)
+{
+    return std::string(IniWriteErrorText) + "\r\n\r\nFile: \"" + ini.FileName() + "\"\r\nReason: " + ini.WriteError();
+}
+
 bool UpdateIniFileOrWarn(TBINIFile& ini)
 {
     if (ini.UpdateFile())
         return true;
-    ShowMessage(TMsgKind::Warning, TMsgButtons::OK, std::string(IniWriteErrorText));
+    ShowMessage(TMsgKind::Warning, TMsgButtons::OK, IniWriteErrorMessage(ini));
     return false;
 }

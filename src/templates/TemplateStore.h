@@ -89,6 +89,10 @@ void EraseTemplateSections(TBINIFile& ini);
 // position. Changes the accessor's memory only.
 void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store);
 
+// IniWriteErrorText followed by the file's name and the reason of the
+// refused write (ini.WriteError()) on lines of their own.
+std::string IniWriteErrorMessage(const TBINIFile& ini);
+
 // ini.UpdateFile(); when the file system refuses, shows the warning
-// IniWriteErrorText with an OK button. Returns whether the file was written.
+// IniWriteErrorMessage with an OK button. Returns whether the file was written.
 bool UpdateIniFileOrWarn(TBINIFile& ini);

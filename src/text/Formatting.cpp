@@ -160,7 +160,7 @@ TRoundedDigits::TRoundedDigits(double value, int decimals)
 }
 
 // Appends digits with the separator between groups of three.
-void AppendGrouped(std::string& out, std::string_view digits, char separator)
+void AppendGrouped(std::string& out, std::string_view digits, std::string_view separator)
 {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)

@@ -14,11 +14,12 @@
 #include <vector>
 
 struct TFormatConventions {
-    char DecimalSeparator = '.';
-    char ThousandSeparator = ',';
+    // The separators are one character each: one byte, or one UTF-8 sequence.
+    std::string DecimalSeparator = ".";
+    std::string ThousandSeparator = ",";
     std::string ShortDateFormat = "dd.mm.yyyy";
     std::string LongTimeFormat = "HH:nn:ss";
-    char TimeSeparator = ':';
+    std::string TimeSeparator = ":";
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -567,10 +568,26 @@ std::string TBINIFile::Text() const
     return text;
 }
 
+bool TBINIFile::Refused(std::string reason)
+{
+    writeError_ = std::move(reason);
+    return false;
+}
+
+void TBINIFile::Rebind(std::string fileName)
+{
+    fileName_ = std::move(fileName);
+    loadFailed_ = false;
+    modified_ = true;
+}
+
 bool TBINIFile::UpdateFile()
 {
-    if (loadFailed_ || fileName_.empty())
-        return false;
+    writeError_.clear();
+    if (fileName_.empty())
+        return Refused("no file name");
+    if (loadFailed_)
+        return Refused("the file could not be read, so it is not replaced");
 
     // Write through a symbolic link to the file it names, and keep the mode
     // and owner of the file that is replaced.
@@ -579,13 +596,15 @@ bool TBINIFile::UpdateFile()
     if (fs::is_symlink(target, ec)) {
         fs::path resolved = fs::weakly_canonical(target, ec);
         if (ec)
-            return false;
+            return Refused(ec.message());
         target = resolved;
     }
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0))
-        return false;
+    if (exists && !S_ISREG(old.st_mode))
+        return Refused("it is not a regular file");
+    if (exists && (!(old.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0))
+        return Refused(std::strerror(EACCES));
 
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -601,34 +620,47 @@ bool TBINIFile::UpdateFile()
                        .string();
         fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return Refused(std::strerror(errno));
     }
     if (fd < 0)
-        return false;
+        return Refused(std::strerror(EEXIST));
 
     std::string text = Text();
     bool ok = true;
+    int error = 0;
     for (std::size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
+        if (!ok)
+            error = n < 0 ? errno : ENOSPC;
         if (ok)
             done += static_cast<std::size_t>(n);
     }
-    if (exists) {
-        ok = ok && ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (exists && ok) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (!ok)
+            error = errno;
         if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not being root, a file of another owner keeps our ownership.
         }
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tempName.c_str(), target.c_str()) == 0;
+    if (::fsync(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(tempName.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(tempName.c_str());
-        return false;
+        return Refused(std::strerror(error));
     }
     modified_ = false;
     return true;

@@ -123,6 +123,13 @@ public:
     // unwritable folder, a failed write or rename, or a file that could not
     // be read. Memory keeps every change either way.
     bool UpdateFile();
+    // Why the last UpdateFile() failed, in the system's words ("Permission
+    // denied", "No space left on device"); empty after a success.
+    const std::string& WriteError() const { return writeError_; }
+    // Binds the accessor to another file without reading it, so that the
+    // next UpdateFile() writes the memory there ("Save As"); the file the
+    // accessor was bound to stays as it is.
+    void Rebind(std::string fileName);
     // The file's content as UpdateFile() would write it.
     std::string Text() const;
 
@@ -150,6 +157,8 @@ private:
     TBINIFile() = default;
     void Parse(std::string_view text);
     const Section* FindSection(std::string_view name) const;
+    // Keeps reason as WriteError() and returns false.
+    bool Refused(std::string reason);
     Section* FindSection(std::string_view name);
     static const Line* FindKey(const Section& section, std::string_view key);
     static Line* FindKey(Section& section, std::string_view key);
@@ -167,4 +176,5 @@ private:
     bool utf8Mark_ = false;
     bool loadFailed_ = false;
     bool modified_ = false;
+    std::string writeError_;
 };

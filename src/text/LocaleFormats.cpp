@@ -454,11 +454,11 @@ private:
 TSystemFormats DefaultSystemFormats()
 {
     TSystemFormats formats;
-    formats.Conventions.DecimalSeparator = '.';
-    formats.Conventions.ThousandSeparator = ',';
+    formats.Conventions.DecimalSeparator = ".";
+    formats.Conventions.ThousandSeparator = ",";
     formats.Conventions.ShortDateFormat = "mm/dd/yy";
     formats.Conventions.LongTimeFormat = "hh:nn:ss";
-    formats.Conventions.TimeSeparator = ':';
+    formats.Conventions.TimeSeparator = ":";
     formats.Conventions.TimeAMString = "AM";
     formats.Conventions.TimePMString = "PM";
     formats.DateSeparator = '/';
@@ -489,10 +489,12 @@ TSystemFormats ReadLocaleFormats(const char* localeName)
     TSystemFormats formats = DefaultSystemFormats();
 
     if (const TLocaleHandle numeric(LC_NUMERIC_MASK, localeName); numeric) {
-        formats.Conventions.DecimalSeparator = SeparatorChar(numeric.Info(RADIXCHAR).c_str(), '.', '.');
-        formats.Conventions.ThousandSeparator = SeparatorChar(numeric.Info(THOUSEP).c_str(), ',', ' ');
-        if (formats.Conventions.ThousandSeparator == formats.Conventions.DecimalSeparator)
-            formats.Conventions.ThousandSeparator = formats.Conventions.DecimalSeparator == ',' ? '.' : ',';
+        const char decimal = SeparatorChar(numeric.Info(RADIXCHAR).c_str(), '.', '.');
+        char thousand = SeparatorChar(numeric.Info(THOUSEP).c_str(), ',', ' ');
+        if (thousand == decimal)
+            thousand = decimal == ',' ? '.' : ',';
+        formats.Conventions.DecimalSeparator = std::string(1, decimal);
+        formats.Conventions.ThousandSeparator = std::string(1, thousand);
     }
 
     const TLocaleHandle time(LC_TIME_MASK, localeName);
@@ -518,9 +520,10 @@ TSystemFormats ReadLocaleFormats(const char* localeName)
         formats.LongDateFormat = LongDateFor(dateTokens);
     }
     if (!timeTokens.empty()) {
-        formats.Conventions.TimeSeparator = TimeSeparatorOf(timeTokens, ':');
-        formats.Conventions.LongTimeFormat = Translate(timeTokens, 0, formats.Conventions.TimeSeparator);
-        formats.ShortTimeFormat = Translate(WithoutSeconds(timeTokens), 0, formats.Conventions.TimeSeparator);
+        const char timeSeparator = TimeSeparatorOf(timeTokens, ':');
+        formats.Conventions.TimeSeparator = std::string(1, timeSeparator);
+        formats.Conventions.LongTimeFormat = Translate(timeTokens, 0, timeSeparator);
+        formats.ShortTimeFormat = Translate(WithoutSeconds(timeTokens), 0, timeSeparator);
     }
     formats.Conventions.TimeAMString = time.Info(AM_STR);
     formats.Conventions.TimePMString = time.Info(PM_STR);

@@ -93,3 +93,14 @@ std::size_t CutBytes(std::string_view text, std::size_t maxBytes)
         --cut;
     return cut;
 }
+
+std::string_view FirstCharacter(std::string_view text)
+{
+    if (text.empty())
+        return text;
+    const auto lead = static_cast<unsigned char>(text.front());
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length > 1 && text.size() >= length && IsValidUtf8(text.substr(0, length)))
+        return text.substr(0, length);
+    return text.substr(0, 1);
+}

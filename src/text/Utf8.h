@@ -34,6 +34,10 @@ TTextUnits CountTextUnits(std::string_view text);
 // when it has fewer.
 std::size_t PrefixBytes(std::string_view text, std::size_t characters, bool utf8);
 
+// The first character of text: its first code point when text begins with a
+// well-formed UTF-8 sequence, else its first byte; empty for an empty text.
+std::string_view FirstCharacter(std::string_view text);
+
 // The longest prefix of at most maxBytes bytes that ends between two
 // characters: for valid UTF-8 a cut never splits a sequence; any other text
 // is cut at maxBytes.

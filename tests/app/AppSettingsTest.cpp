@@ -21,11 +21,11 @@ constexpr int ScreenHeight = 768;
 TFormatConventions CommaSystem()
 {
     TFormatConventions c;
-    c.DecimalSeparator = ',';
-    c.ThousandSeparator = '.';
+    c.DecimalSeparator = ",";
+    c.ThousandSeparator = ".";
     c.ShortDateFormat = "yyyy-mm-dd";
     c.LongTimeFormat = "hh:nn";
-    c.TimeSeparator = '.';
+    c.TimeSeparator = ".";
     c.TimeAMString = "vm";
     c.TimePMString = "nm";
     return c;
@@ -92,11 +92,11 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     expected.ExportSortData = true;
     expected.ExportSortDataStyle = "%Artist%%Title%";
     expected.InsertSubfolders = expected.InsertSelectedTypes = expected.SelectedMPEGAudio = true;
-    expected.DecimalSeparator = '.';
-    expected.ThousandSeparator = ',';
+    expected.DecimalSeparator = ".";
+    expected.ThousandSeparator = ",";
     expected.ShortDateFormat = "dd.mm.yyyy";
     expected.LongTimeFormat = "HH:nn:ss";
-    expected.TimeSeparator = ':';
+    expected.TimeSeparator = ":";
     expected.TimeAMString = "AM";
     expected.TimePMString = "PM";
     expected.ReadOptions.DefaultArtist = "UNKNOWN ARTIST";
@@ -104,11 +104,11 @@ TEST_F(SettingsTest, EveryDefaultWithoutASettingsFile)
     expected.ReadOptions.TagSource = TTagSource::ID3v2First;  // a first start reads both tags
     expected.ReadOptions.ID3v1Encoding = "Windows-1252";      // and old tags as most writers wrote them
     expected.TextViewer = "xdg-open";
-    expected.SystemDecimalSeparator = ',';
-    expected.SystemThousandSeparator = '.';
+    expected.SystemDecimalSeparator = ",";
+    expected.SystemThousandSeparator = ".";
     expected.SystemShortDateFormat = "yyyy-mm-dd";
     expected.SystemLongTimeFormat = "hh:nn";
-    expected.SystemTimeSeparator = '.';
+    expected.SystemTimeSeparator = ".";
     expected.SystemTimeAMString = "vm";
     expected.SystemTimePMString = "nm";
     EXPECT_EQ(settings, expected);
@@ -247,10 +247,10 @@ TEST_F(SettingsTest, OverridesOffTakeTheSystemValues)
 {
     TAppSettings s = Load("[OSIF]\nDecimalSeparator=;\nDecimalSeparatorOverride=0\nThousandSeparator=\" \"\n"
                           "ShortDateFormat=d/m/yy\nShortDateFormatOverride=1\nTimePMStringOverride=0\n");
-    EXPECT_EQ(s.DecimalSeparator, ';');
+    EXPECT_EQ(s.DecimalSeparator, ";");
     EXPECT_FALSE(s.DecimalSeparatorOverride);
-    EXPECT_EQ(FormatConventions.DecimalSeparator, ',');   // the system's
-    EXPECT_EQ(FormatConventions.ThousandSeparator, ' ');  // a quoted blank
+    EXPECT_EQ(FormatConventions.DecimalSeparator, ",");   // the system's
+    EXPECT_EQ(FormatConventions.ThousandSeparator, " ");  // a quoted blank
     EXPECT_EQ(FormatConventions.ShortDateFormat, "d/m/yy");
     EXPECT_EQ(FormatConventions.TimePMString, "nm");
     EXPECT_EQ(FormatConventions.TimeAMString, "AM");
@@ -259,41 +259,51 @@ TEST_F(SettingsTest, OverridesOffTakeTheSystemValues)
 TEST_F(SettingsTest, EmptyCharacterKeysTakeTheirDefaults)
 {
     TAppSettings s = Load("[OSIF]\nDecimalSeparator=\nThousandSeparator= \nTimeSeparator=\"\"\n");
-    EXPECT_EQ(s.DecimalSeparator, '.');
-    EXPECT_EQ(s.ThousandSeparator, ',');
-    EXPECT_EQ(s.TimeSeparator, ':');
+    EXPECT_EQ(s.DecimalSeparator, ".");
+    EXPECT_EQ(s.ThousandSeparator, ",");
+    EXPECT_EQ(s.TimeSeparator, ":");
+}
+
+// A separator is one character: a whole UTF-8 sequence, or the one byte of
+// a file written by an 8-bit system, as before.
+TEST_F(SettingsTest, CharacterKeysTakeTheirFirstCharacter)
+{
+    TAppSettings s = Load("[OSIF]\nDecimalSeparator=\xA0\nThousandSeparator=\u2019x\nTimeSeparator=\"\xE2\"\n");
+    EXPECT_EQ(s.DecimalSeparator, "\xA0");
+    EXPECT_EQ(s.ThousandSeparator, "\u2019");
+    EXPECT_EQ(s.TimeSeparator, "\xE2");
 }
 
 TEST_F(SettingsTest, ApplyFormatOverridesTakesEachConventionByItsFlag)
 {
     TAppSettings s;
-    s.DecimalSeparator = '#';
-    s.ThousandSeparator = '\'';
+    s.DecimalSeparator = "#";
+    s.ThousandSeparator = "'";
     s.ShortDateFormat = "yy";
     s.LongTimeFormat = "hh";
-    s.TimeSeparator = '-';
+    s.TimeSeparator = "-";
     s.TimeAMString = "a";
     s.TimePMString = "p";
-    s.SystemDecimalSeparator = ',';
-    s.SystemThousandSeparator = '.';
+    s.SystemDecimalSeparator = ",";
+    s.SystemThousandSeparator = ".";
     s.SystemShortDateFormat = "sd";
     s.SystemLongTimeFormat = "lt";
-    s.SystemTimeSeparator = '.';
+    s.SystemTimeSeparator = ".";
     s.SystemTimeAMString = "sa";
     s.SystemTimePMString = "sp";
 
     ApplyFormatOverrides(s);
-    EXPECT_EQ(FormatConventions, (TFormatConventions{'#', '\'', "yy", "hh", '-', "a", "p"}));
+    EXPECT_EQ(FormatConventions, (TFormatConventions{"#", "'", "yy", "hh", "-", "a", "p"}));
 
     s.DecimalSeparatorOverride = s.ThousandSeparatorOverride = s.ShortDateFormatOverride = false;
     s.LongTimeFormatOverride = s.TimeSeparatorOverride = s.TimeAMStringOverride = s.TimePMStringOverride = false;
     ApplyFormatOverrides(s);
-    EXPECT_EQ(FormatConventions, (TFormatConventions{',', '.', "sd", "lt", '.', "sa", "sp"}));
+    EXPECT_EQ(FormatConventions, (TFormatConventions{",", ".", "sd", "lt", ".", "sa", "sp"}));
 
     s.DecimalSeparatorOverride = true;
     ApplyFormatOverrides(s);
-    EXPECT_EQ(FormatConventions.DecimalSeparator, '#');
-    EXPECT_EQ(FormatConventions.ThousandSeparator, '.');
+    EXPECT_EQ(FormatConventions.DecimalSeparator, "#");
+    EXPECT_EQ(FormatConventions.ThousandSeparator, ".");
 }
 
 TEST_F(SettingsTest, RememberedPathsMustStillExist)
@@ -367,15 +377,15 @@ TAppSettings ChangedSettings(const TempDir& dir)
     s.SelectedWinAmp = true;
     s.SelectedMPEGDataFile = true;
     s.SelectedOtherAudio = false;
-    s.DecimalSeparator = ',';
+    s.DecimalSeparator = ",";
     s.DecimalSeparatorOverride = false;
-    s.ThousandSeparator = ' ';
+    s.ThousandSeparator = " ";
     s.ThousandSeparatorOverride = false;
     s.ShortDateFormat = "yyyy/mm/dd";
     s.ShortDateFormatOverride = false;
     s.LongTimeFormat = "hh:nn ampm";
     s.LongTimeFormatOverride = false;
-    s.TimeSeparator = '.';
+    s.TimeSeparator = ".";
     s.TimeSeparatorOverride = false;
     s.TimeAMString = "am";
     s.TimeAMStringOverride = false;
@@ -528,6 +538,7 @@ InsertSubfolders=0
 InsertSelectedTypes=0
 SelectedMPEGAudio=0
 SelectedWinAmp=1
+SelectedPLS=0
 SelectedMPEGDataFile=1
 SelectedOtherAudio=0
 [OSIF]
@@ -614,6 +625,7 @@ InsertSubfolders=1
 InsertSelectedTypes=1
 SelectedMPEGAudio=1
 SelectedWinAmp=0
+SelectedPLS=0
 SelectedMPEGDataFile=0
 SelectedOtherAudio=1
 [OSIF]
@@ -676,7 +688,43 @@ TEST_F(SettingsTest, ReadOnlySettingsFileWarnsOnceAndKeepsTheFile)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Warning);
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::OK);
-    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.");
+    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.\r\n\r\nFile: \"" + name +
+                                            "\"\r\nReason: Permission denied");
+    EXPECT_EQ(ReadWholeFile(name), "[Window]\nMainWidth=700\n");
+}
+
+// At exit a refused write asks until the settings are written somewhere or
+// the user lets them go: Retry, Save As (a cancelled chooser asks again),
+// Discard.
+TEST_F(SettingsTest, AtExitARefusedWriteOffersRetryAndSaveAs)
+{
+    std::string name = dir.Write("Tracklor.ini", "[Window]\nMainWidth=700\n");
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
+    TBINIFile ini(name);
+    TTemplateListModel templates(ini);
+    ScriptedMessages messages;
+    std::vector<std::string> chooserAnswers = {"", dir.File("elsewhere.ini")};
+    int chooserCalls = 0;
+    const auto chooser = [&] { return chooserAnswers[static_cast<std::size_t>(chooserCalls++)]; };
+    messages.Answer(TMsgAnswer::Retry);
+    messages.Answer(TMsgAnswer::SaveAs);
+    messages.Answer(TMsgAnswer::SaveAs);
+    EXPECT_TRUE(SaveSettings(ini, TAppSettings{}, {{"/a.mp3", false}}, templates, true, chooser));
+    ASSERT_EQ(messages.Shown().size(), 3u);
+    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::RetrySaveAsDiscard);
+    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.\r\n\r\nFile: \"" + name +
+                                            "\"\r\nReason: Permission denied\r\n\r\n"
+                                            "Retry, save the settings to another file, or quit without saving them?");
+    EXPECT_EQ(chooserCalls, 2);
+    EXPECT_EQ(ReadWholeFile(name), "[Window]\nMainWidth=700\n");
+    EXPECT_EQ(TBINIFile(dir.File("elsewhere.ini")).ReadString("Input Files", "File0", ""), "/a.mp3");
+
+    // Discard leaves the refused file as it was; so does a run without a person.
+    TBINIFile again(name);
+    TTemplateListModel none(again);
+    messages.Answer(TMsgAnswer::Discard);
+    EXPECT_FALSE(SaveSettings(again, TAppSettings{}, {}, none, true, chooser));
+    EXPECT_FALSE(SaveSettings(again, TAppSettings{}, {}, none, true, chooser));
     EXPECT_EQ(ReadWholeFile(name), "[Window]\nMainWidth=700\n");
 }
 

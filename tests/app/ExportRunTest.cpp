@@ -420,15 +420,37 @@ TEST_F(ExportRunTest, TheDialogsExportStoresTheValuesBeforeTheQuestions)
 
 namespace {
 
-TEST_F(ExportRunTest, EntriesWithoutSongsWriteNothingAndCloseTheDialog)
+// Entries that give no song to write leave the old file as it was, say so
+// and keep the dialog open, also after Yes to the overwrite question.
+TEST_F(ExportRunTest, EntriesWithoutASongToWriteAreReportedAndKeepTheDialogOpen)
 {
-    inputs = {{dir.Write("empty.m3u", ""), true}};
-    dir.Write("out.m3u", "old.mp3\r\n");
-    TAppSettings settings;
-    messages.Answer(TMsgAnswer::Yes);  // overwrite
-    EXPECT_TRUE(ExportFromDialog(options, settings, Loader(), progress));
-    EXPECT_EQ(ReadWholeFile(options.FileName), "old.mp3\r\n");
-    EXPECT_EQ(progress.log.writeWindows, 0);
+    struct Case {
+        const char* name;
+        std::vector<TInputEntry> inputs;
+        bool validOnly;
+    };
+    const std::vector<Case> cases = {
+        {"an empty playlist", {{dir.Write("empty.m3u", ""), true}}, false},
+        {"only invalid files, valid only", {{dir.Write("noise.mp3", std::string(600, 'x')), true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages told;
+        inputs = c.inputs;
+        options.ValidOnly = c.validOnly;
+        dir.Write("out.m3u", "old.mp3\r\n");
+        told.Answer(TMsgAnswer::Yes);  // overwrite
+        TAppSettings settings;
+        const TInputLoader quiet = [this](TMPEGAudioList& list, TReadProgress& reading) {
+            return LoadInputList(inputs, list, true, reading);
+        };
+        EXPECT_FALSE(ExportFromDialog(options, settings, quiet, progress));
+        EXPECT_EQ(ReadWholeFile(options.FileName), "old.mp3\r\n");
+        EXPECT_EQ(progress.log.writeWindows, 0);
+        ASSERT_EQ(told.Shown().size(), 2u);
+        EXPECT_EQ(told.Shown()[1].kind, TMsgKind::Information);
+        EXPECT_EQ(told.Shown()[1].text, NothingToExportText);
+    }
 }
 
 } // namespace

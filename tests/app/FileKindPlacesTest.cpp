@@ -75,13 +75,14 @@ TEST(FileKindPlaces, AddFileOffersEachKindUnderItsFilterNumber)
             EXPECT_TRUE(FiltersByAll(kind.AddFile.Label, kind)) << kind.AddFile.Label;
         }
         EXPECT_EQ(FiltersByAll(filters.front(), kind), kind.SupportedTypes > 0) << filters.front();
+        EXPECT_GT(kind.SupportedTypes, 0) << "every kind the input list reads is a supported type";
     }
 }
 
 TEST(FileKindPlaces, EveryTypeBoxOfTheFolderDialogScansItsKindsPattern)
 {
     const std::vector<const TFileKindInfo*> boxes = FolderChoices();
-    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.size(), FileKinds().size()) << "every kind the input list reads has its box";
     TFolderSelection selection{TAppSettings{}};
     for (const TFileKindInfo* kind : boxes) {
         SCOPED_TRACE(kind->Kind);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -44,7 +47,11 @@ std::string Song()
 
 class InputListTest : public testing::Test {
 protected:
-    std::string Warning(const std::string& entry) const { return "Error openning file: " + entry; }
+    // The prompt for an entry, with the reason under it.
+    static std::string Warning(const std::string& entry, const std::string& reason = "No such file or directory")
+    {
+        return "Error openning file: " + entry + "\r\n" + reason;
+    }
 
     TempDir dir;
     ScriptedMessages messages;
@@ -180,7 +187,57 @@ TEST_F(InputListTest, FoldersAndUnknownFilesFailLikeMissingOnes)
     messages.Answer(TMsgAnswer::Ignore);
     EXPECT_TRUE(LoadInputList({{a, true}, {dir.Path().string(), true}, {text, true}}, list, false, reading));
     EXPECT_EQ(list.Count(), 1);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{Warning(dir.Path().string()), Warning(text)}));
+    const std::string unknown = "No MPEG audio was found in it: the file is damaged, or of a kind the program does not read.";
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{Warning(dir.Path().string(), "It is a folder."), Warning(text, unknown)}));
+}
+
+// The prompt says why: the line under the name gives the reason.
+TEST_F(InputListTest, ThePromptGivesTheReasonOnASecondLine)
+{
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string reason;
+    };
+    const std::string locked = dir.Write("locked.mp3", std::string(600, 'x'));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool lockedReadable = ::access(locked.c_str(), R_OK) == 0;  // root reads anyway
+    std::vector<Case> cases = {
+        {"missing", dir.File("gone.mp3"), "No such file or directory"},
+        {"empty", dir.Write("empty.mp3", ""), "The file is empty."},
+        {"damaged", dir.Write("noise.mp3", std::string(600, '\x55')),
+         "No MPEG audio was found in it: the file is damaged, or of a kind the program does not read."},
+    };
+    if (!lockedReadable)
+        cases.push_back({"unreadable", locked, "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages told;
+        told.Answer(TMsgAnswer::Ignore);
+        list.Clear();
+        LoadInputList({{c.entry, true}}, list, false, reading);
+        ASSERT_FALSE(told.Texts().empty());
+        EXPECT_EQ(told.Texts().back(), Warning(c.entry, c.reason));
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// A missing song in a playlist is asked about once, as the song; the
+// playlist itself was read and is not blamed.
+TEST_F(InputListTest, AMissingPlaylistEntryIsAskedAboutOnce)
+{
+    const std::string gone = dir.File("gone.mp3");
+    for (const std::string& order : {a + "\r\n" + gone + "\r\n", gone + "\r\n" + a + "\r\n", gone + "\r\n"}) {
+        SCOPED_TRACE(order);
+        const std::string playlist = dir.Write("list.m3u", order);
+        ScriptedMessages told;
+        told.Answer(TMsgAnswer::Ignore);
+        list.Clear();
+        EXPECT_TRUE(LoadInputList({{playlist, true}}, list, false, reading));
+        ASSERT_EQ(told.Texts().size(), 1u);
+        EXPECT_EQ(told.Texts()[0], "Error openning file: " + gone + "\r\nNo such file or directory");
+    }
 }
 
 TEST_F(InputListTest, CancellingTheReadingWindowEmptiesTheList)

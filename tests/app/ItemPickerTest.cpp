@@ -87,6 +87,20 @@ TEST(ItemPickerRows, LettersWithoutANameShowAsWritten)
     EXPECT_EQ(PickerRowText({"M", "Mine", 3, 'x', 'q', "Mine", "Custom"}), "Mine [x, 3, q]");
 }
 
+// A row's hint gives what the row text leaves out: the names to write.
+TEST(ItemPickerRows, TheHintNamesTheItemAndGivesTheWholeDescription)
+{
+    TPickerItem both{.ShortName = "FN", .LongName = "FileName", .Description = "Mpeg audio file name"};
+    TPickerItem shortOnly{.ShortName = "X", .Description = "A user item"};
+    TPickerItem field{.Description = "Tag field by name", .NamedField = true};
+    EXPECT_EQ(PickerRowHint(both), "%FN%, or %FileName%\r\nMpeg audio file name");
+    EXPECT_EQ(PickerRowHint(shortOnly), "%X%\r\nA user item");
+    EXPECT_EQ(PickerRowHint(field), "%Tag:field name%\r\nTag field by name");
+    const TItemPickerModel model({both});
+    ASSERT_EQ(model.Rows().size(), 1u);
+    EXPECT_EQ(model.Rows()[0].Hint, PickerRowHint(both));
+}
+
 TEST(ItemPickerRows, ReadsBuiltInAndUserItemsOfTheRegistry)
 {
     TMacroDefinitions defs;

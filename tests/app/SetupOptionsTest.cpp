@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         saved_ = FormatConventions;
-        settings.SystemDecimalSeparator = ',';
-        settings.SystemThousandSeparator = '.';
+        settings.SystemDecimalSeparator = ",";
+        settings.SystemThousandSeparator = ".";
         ApplyFormatOverrides(settings);
     }
     void TearDown() override { FormatConventions = saved_; }
@@ -55,7 +55,7 @@ TEST_F(SetupOptions, UnchangedValuesLeaveTheSettingsAsTheyWere)
 struct SeparatorCase {
     const char* name;
     std::string field;
-    char expected;
+    std::string expected;
 };
 
 class SetupSeparators : public SetupOptions, public testing::WithParamInterface<SeparatorCase> {};
@@ -75,8 +75,13 @@ TEST_P(SetupSeparators, EachSeparatorIsTheFieldsFirstCharacterOrABlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, SetupSeparators,
-                         testing::Values(SeparatorCase{"Empty", "", ' '}, SeparatorCase{"One", ";", ';'},
-                                         SeparatorCase{"Longer", "-x", '-'}, SeparatorCase{"Blank", " ", ' '}),
+                         testing::Values(SeparatorCase{"Empty", "", " "}, SeparatorCase{"One", ";", ";"},
+                                         SeparatorCase{"Longer", "-x", "-"}, SeparatorCase{"Blank", " ", " "},
+                                         // typed text is UTF-8: a character is its whole sequence
+                                         SeparatorCase{"Apostrophe", "\u2019", "\u2019"},
+                                         SeparatorCase{"NoBreakSpaceThenMore", "\u00A0x", "\u00A0"},
+                                         // a byte of an old settings file stays one byte
+                                         SeparatorCase{"Latin1Byte", "\xA0x", "\xA0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupOptions, TheDecimalOverrideSwitchedOffAndOnChangesTheDocument)
@@ -87,13 +92,21 @@ TEST_F(SetupOptions, TheDecimalOverrideSwitchedOffAndOnChangesTheDocument)
     values.DecimalSeparatorOverride = false;
     ApplySetupValues(values, settings);
     EXPECT_EQ(Document(), "1,5 1,234,567") << "the system's comma";
-    EXPECT_EQ(settings.DecimalSeparator, '.') << "the override's value stays stored";
+    EXPECT_EQ(settings.DecimalSeparator, ".") << "the override's value stays stored";
 
     values = SetupValuesOf(settings);
     EXPECT_EQ(values.DecimalSeparator, ".");
     values.DecimalSeparatorOverride = true;
     ApplySetupValues(values, settings);
     EXPECT_EQ(Document(), "1.5 1,234,567");
+}
+
+TEST_F(SetupOptions, ATypedNonAsciiSeparatorReachesTheDocumentWhole)
+{
+    TSetupValues values = SetupValuesOf(settings);
+    values.ThousandSeparator = "\u2019";
+    ApplySetupValues(values, settings);
+    EXPECT_EQ(Document(), "1.5 1\u2019234\u2019567");
 }
 
 TEST_F(SetupOptions, AnEmptyThousandsFieldGroupsWithBlanks)

@@ -189,7 +189,8 @@ TEST_F(UserMacroEdit, ARefusedWriteWarnsAndKeepsTheChangeInMemory)
 
     EXPECT_FALSE(ApplyUserMacros(ini, {Macro("X", "%A,T%", -1)}, defs));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    EXPECT_THAT(messages.Texts(), ::testing::ElementsAre("Error writing INI file. Changes will not be saved."));
+    EXPECT_THAT(messages.Texts(), ::testing::ElementsAre("Error writing INI file. Changes will not be saved.\r\n\r\n"
+                                                         "File: \"" + path + "\"\r\nReason: Permission denied"));
     EXPECT_EQ(Expand(defs, "%X%"), "Abba");
     EXPECT_EQ(ReadUserMacros(ini).size(), 1u);
 }
@@ -358,6 +359,42 @@ TEST(UserMacroTable, RowsAreAddedWhereAskedAndDeleted)
     table.DeleteRow(7);  // out of range: nothing
     ASSERT_EQ(table.RowCount(), 3);
     EXPECT_EQ(table.Cell(1, TUserMacroColumn::ShortName), "B");
+}
+
+} // namespace
+
+namespace {
+
+// A user macro named like a built-in item replaces that item everywhere (a
+// ready template's genre column goes empty): the check names the item.
+TEST_F(UserMacroEdit, ANameOfABuiltInItemIsFoundAndTheItemNamed)
+{
+    struct Case {
+        const char* name;
+        TUserMacro macro;
+        int row;
+        TUserMacroColumn column;
+        std::string named;  // part of the text
+    };
+    TUserMacro longClash = Macro("Mine", "%A%", -1);
+    longClash.LongName = "genre";
+    const std::vector<Case> cases = {
+        {"short name", Macro("G", "%A%", -1), 0, TUserMacroColumn::ShortName, "\"G\" has the name of the built-in item\r\n%G% (%Genre%)"},
+        {"long name in another case", longClash, 0, TUserMacroColumn::LongName, "\"genre\" has the name of the built-in item\r\n%G% (%Genre%)"},
+        {"own name", Macro("AT", "%A%", -1), -1, TUserMacroColumn::ShortName, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TUserMacroProblem clash = TUserMacroTable({c.macro}).BuiltInClash(defs);
+        EXPECT_EQ(clash.Row, c.row);
+        if (c.named.empty()) {
+            EXPECT_EQ(clash.Text, "");
+            continue;
+        }
+        EXPECT_EQ(clash.Column, c.column);
+        EXPECT_NE(clash.Text.find(c.named), std::string::npos) << clash.Text;
+        EXPECT_NE(clash.Text.find("Do you want to keep this name?"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -157,8 +157,10 @@ TEST_F(ExportDialog, BrowseOffersTheTypesOwnFilesAndTakesTheChosenName)
     settings.ExportType = 2;
     auto dialog = Open();
     files.Answer(QString::fromStdString(dir.File("other.pls")));
+    messages.Answer(TMsgAnswer::Yes);  // create the new file
     Control<QPushButton>(*dialog, "btnBrowse")->click();
     EXPECT_EQ(Name(*dialog).toStdString(), dir.File("other.pls"));
+    EXPECT_EQ(messages.Shown().size(), 1u) << "a new file is asked about, as in the template editor";
     ASSERT_EQ(files.requests.size(), 1u);
     const TFileDialogSpec& request = files.requests.front();
     EXPECT_EQ(request.DialogMode, TFileDialogSpec::Mode::Save);
@@ -166,6 +168,7 @@ TEST_F(ExportDialog, BrowseOffersTheTypesOwnFilesAndTakesTheChosenName)
     EXPECT_EQ(request.FileName.toStdString(), dir.File("cd1.pls"));
     EXPECT_EQ(request.Filters, QStringList{"PLS List (*.pls)"});
     EXPECT_EQ(request.DefaultSuffix, "pls");
+    EXPECT_TRUE(request.PromptCreate);
 
     Control<QPushButton>(*dialog, "btnBrowse")->click();  // cancelled
     EXPECT_EQ(Name(*dialog).toStdString(), dir.File("other.pls"));

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QScrollBar>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -295,10 +297,25 @@ TEST(MainWindow, RowsOfMissingFilesLineUpAndTheWindowHasItsIcon)
     TempDir dir;
     TForm1 w;
     EXPECT_FALSE(w.windowIcon().isNull());
+    // The installed icon's picture (the theme's, or the same one built in),
+    // not one painted at run time.
+    if (!QIcon::hasThemeIcon("tracklore")) {
+        EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(256, 256)));
+        EXPECT_FALSE(QImage(":/icons/tracklore-64.png").isNull());
+    }
     w.AddInputEntry(QString::fromStdString(dir.Write("a.mp3", "x")));
     w.AddInputEntry(QString::fromStdString(dir.File("gone.mp3")));
     const QSize size = InputList(w)->iconSize();
     EXPECT_EQ(InputList(w)->item(1)->icon().actualSize(size), InputList(w)->item(0)->icon().actualSize(size));
+
+    // A Latin-1 name of an existing file gets its type's icon, not the
+    // blank one of a missing file.
+    const std::string latin1 = dir.Write("caf\xE9.mp3", "x");
+    w.AddInputBytes({latin1});
+    ASSERT_EQ(InputList(w)->count(), 3);
+    const QImage missing = InputList(w)->item(1)->icon().pixmap(size).toImage();
+    EXPECT_EQ(InputList(w)->item(2)->icon().pixmap(size).toImage(), InputList(w)->item(0)->icon().pixmap(size).toImage());
+    EXPECT_NE(InputList(w)->item(2)->icon().pixmap(size).toImage(), missing);
 }
 
 TEST(MainWindow, DroppingThreeFilesEnablesSelectAllAndInvert)
@@ -458,7 +475,7 @@ TEST_P(DragRules, AcceptOrRefuse)
         accepted = drop.isAccepted();
     }
     EXPECT_EQ(accepted, c.accepted);
-    const bool generated = !messages.Shown().empty() && messages.Shown()[0].text == "Error openning file: /music/song0.mp3";
+    const bool generated = !messages.Shown().empty() && messages.Shown()[0].text == "Error openning file: /music/song0.mp3\r\nNo such file or directory";
     EXPECT_EQ(generated, c.accepted && c.inputSelected);
 }
 
@@ -644,7 +661,7 @@ TEST(MainWindow, DeletingEveryTemplateDisablesCopyEditDel)
     TemplateList(w)->setFocus();
     QTest::keyClick(TemplateList(w), Qt::Key_Delete);
     EXPECT_EQ(TemplateList(w)->count(), 0);
-    EXPECT_EQ(messages.Shown().at(0).text, "Are you sure you want to delete selected templates?");
+    EXPECT_EQ(messages.Shown().at(0).text, "Are you sure you want to delete selected templates?\r\n    A\r\n    B");
     for (const char* name : {"btnTemplateCopy", "btnTemplateEdit", "btnTemplateDel"})
         EXPECT_FALSE(Button(w, name)->isEnabled()) << name;
     EXPECT_TRUE(Button(w, "btnTemplateNew")->isEnabled());

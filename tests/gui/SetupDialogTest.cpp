@@ -10,6 +10,8 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ private:
 
 TEST_F(SetupDialog, OpensWithTheSettingsAndTheFocusOnTheFirstBox)
 {
-    settings.ThousandSeparator = ';';
+    settings.ThousandSeparator = ";";
     settings.TimeAMStringOverride = false;
     settings.ReadOptions.DefaultTitle = "Untitled";
     auto dialog = Open();
@@ -123,15 +125,15 @@ TEST_P(SetupDialogClosing, OnlyOKAppliesTheEdits)
     Type(*dialog, "ebDecimalSeparator", ",");
     Click(*dialog, "cbShowHints");
     const TAppSettings before = settings;
-    const char decimal = FormatConventions.DecimalSeparator;
+    const std::string decimal = FormatConventions.DecimalSeparator;
 
     GetParam().close(*dialog);
 
     EXPECT_FALSE(dialog->isVisible());
     if (GetParam().applied) {
         EXPECT_EQ(settings.ReadOptions.DefaultArtist, "Nobody");
-        EXPECT_EQ(settings.DecimalSeparator, ',');
-        EXPECT_EQ(FormatConventions.DecimalSeparator, ',') << "the overrides are put into force";
+        EXPECT_EQ(settings.DecimalSeparator, ",");
+        EXPECT_EQ(FormatConventions.DecimalSeparator, ",") << "the overrides are put into force";
         EXPECT_FALSE(settings.ShowHints);
     } else {
         EXPECT_EQ(settings, before);
@@ -167,9 +169,32 @@ TEST_F(SetupDialog, AnEmptySeparatorFieldGivesABlankAndFieldsTakeOneCharacter)
     Type(*dialog, "ebTimeSeparator", ".-");
     EXPECT_EQ(Control<QLineEdit>(*dialog, "ebTimeSeparator")->text(), ".");
     Control<QPushButton>(*dialog, "btnOK")->click();
-    EXPECT_EQ(settings.ThousandSeparator, ' ');
-    EXPECT_EQ(FormatConventions.ThousandSeparator, ' ');
-    EXPECT_EQ(settings.TimeSeparator, '.');
+    EXPECT_EQ(settings.ThousandSeparator, " ");
+    EXPECT_EQ(FormatConventions.ThousandSeparator, " ");
+    EXPECT_EQ(settings.TimeSeparator, ".");
+}
+
+// Typed text is stored as UTF-8, a separator as its whole character.
+TEST_F(SetupDialog, TypedTextIsStoredAsUtf8)
+{
+    auto dialog = Open();
+    // QTest types ASCII only: these keys carry their text as a keyboard
+    // layout delivers it.
+    auto typeText = [&](const char* field, const QString& text) {
+        QLineEdit* edit = Control<QLineEdit>(*dialog, field);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    typeText("ebThousandSeparator", QString::fromUtf8("\u2019"));
+    typeText("ebUnknownArtist", QString::fromUtf8("Unbekannter K\u00FCnstler"));
+    Control<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(settings.ThousandSeparator, "\u2019");
+    EXPECT_EQ(FormatConventions.ThousandSeparator, "\u2019");
+    EXPECT_EQ(settings.ReadOptions.DefaultArtist, "Unbekannter K\u00FCnstler");
 }
 
 TEST_F(SetupDialog, HintsFollowTheBoxAtOnce)

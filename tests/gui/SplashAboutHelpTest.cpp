@@ -6,12 +6,17 @@
 #include "sonotool/macros/BuiltInMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,36 @@ TEST(Splash, TheTimerEnablesTheMainWindowOnce)
     main.setEnabled(false);
     splash.Timer1Timer();
     EXPECT_FALSE(main.isEnabled());
+}
+
+// Any key ends the splash, and so does any dialog that opens meanwhile (a
+// message box must never stand under it).
+TEST(Splash, AnyKeyOrAnOpeningDialogEndsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMainWindow&, TfrmSplash&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"a key on the main window", [](QMainWindow& main, TfrmSplash&) { QTest::keyClick(&main, Qt::Key_Space); }},
+        {"a key on the splash", [](QMainWindow&, TfrmSplash& splash) { QTest::keyClick(&splash, Qt::Key_Escape); }},
+        {"a message box", [](QMainWindow& main, TfrmSplash&) {
+             QMessageBox box(QMessageBox::Warning, "Tracklore", "Settings?", QMessageBox::Ok, &main);
+             box.show();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMainWindow main;
+        main.show();
+        TfrmSplash splash(&main);
+        splash.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+        c.act(main, splash);
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(splash.Timer()->isActive());
+    }
 }
 
 TEST(Splash, CentringHalvesTowardZero)

@@ -250,7 +250,11 @@ TEST(Startup, ReadOnlySettingsFileWarnsOnceAtExit)
     w.FormCreate(ini, dir.Path().string() + "/");
     w.AddInputFile("/music/a.mp3");
     w.close();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error writing INI file. Changes will not be saved."});
+    ASSERT_EQ(messages.Shown().size(), 1u) << "Discard, the answer of a run without a person";
+    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::RetrySaveAsDiscard);
+    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.\r\n\r\nFile: \"" + ini +
+                                            "\"\r\nReason: Permission denied\r\n\r\n"
+                                            "Retry, save the settings to another file, or quit without saving them?");
     EXPECT_EQ(ReadWholeFile(ini), "[Window]\r\n");
 }
 

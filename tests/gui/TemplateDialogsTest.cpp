@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -462,6 +463,67 @@ TEST_F(StyleEditorDialog, TypedLineBreakBecomesASoftNewLine)
     QTest::keyClick(memo, Qt::Key_Return);
     Click(*dialog, "btnOk");
     EXPECT_EQ(dialog->StyleText(), "<tr>%#%<td>");
+}
+
+// A style of an old template holds Windows-1252 bytes. Typing, deleting or
+// pasting elsewhere keeps them; only the characters the user replaced change.
+TEST_F(StyleEditorDialog, KeepsTheBytesTheUserDidNotTouch)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QPlainTextEdit*)> edit;
+        std::string expected;
+    };
+    const std::string style = "Caf\xE9 %A%%#%M\xFCller \xF0\x9F\x8E\xB5 \xE2\x80\x99s";
+    const std::vector<Case> cases = {
+        {"typing at the end",
+         [](QPlainTextEdit* memo) {
+             memo->moveCursor(QTextCursor::End);
+             QTest::keyClick(memo, Qt::Key_X);
+             // QTest types ASCII only: the key carries its text as a layout gives it.
+             QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u00E4"));
+             QApplication::sendEvent(memo, &umlaut);
+         },
+         "Caf\xE9 %A%%#%M\xFCller \xF0\x9F\x8E\xB5 \xE2\x80\x99sx\xC3\xA4"},
+        {"deleting the first byte's character",
+         [](QPlainTextEdit* memo) {
+             QTextCursor cursor = memo->textCursor();
+             cursor.setPosition(4);
+             memo->setTextCursor(cursor);
+             QTest::keyClick(memo, Qt::Key_Backspace);
+         },
+         "Caf %A%%#%M\xFCller \xF0\x9F\x8E\xB5 \xE2\x80\x99s"},
+        {"a line break between two kept bytes",
+         [](QPlainTextEdit* memo) {
+             QTextCursor cursor = memo->textCursor();
+             cursor.setPosition(3);
+             memo->setTextCursor(cursor);
+             QTest::keyClick(memo, Qt::Key_Return);
+         },
+         "Caf%#%\xE9 %A%%#%M\xFCller \xF0\x9F\x8E\xB5 \xE2\x80\x99s"},
+        {"a paste after the emoji",
+         [](QPlainTextEdit* memo) {
+             memo->moveCursor(QTextCursor::End);
+             memo->moveCursor(QTextCursor::Left);
+             memo->moveCursor(QTextCursor::Left);
+             memo->moveCursor(QTextCursor::Left);
+             memo->insertPlainText("%T%");
+         },
+         "Caf\xE9 %A%%#%M\xFCller \xF0\x9F\x8E\xB5%T% \xE2\x80\x99s"},
+        {"undo of an edit", [](QPlainTextEdit* memo) {
+             memo->moveCursor(QTextCursor::Start);
+             QTest::keyClicks(memo, "ab");
+             memo->undo();
+         },
+         style},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = Open(style);
+        c.edit(Memo(*dialog));
+        Click(*dialog, "btnOk");
+        EXPECT_EQ(dialog->StyleText(), c.expected);
+    }
 }
 
 TEST_F(StyleEditorDialog, EveryCloseIsRefusedWhileAnItemIsUnclosed)

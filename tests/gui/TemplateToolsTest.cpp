@@ -161,6 +161,27 @@ TEST(UserMacroDialog, TypedCellsReachTheTableAndARefusedLengthGoesBack)
     EXPECT_EQ(dialog.Table().RowCount(), 0);
 }
 
+TEST(UserMacroDialog, ANameOfABuiltInItemIsAskedAbout)
+{
+    ScriptedMessages messages;
+    TUserMacro g;
+    g.ShortName = "G";
+    g.Contents = "%A%";
+    TfrmUMac dialog({g});
+    dialog.show();
+    messages.Answer(TMsgAnswer::No);
+    dialog.btnOKClick();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::YesNo);
+    EXPECT_THAT(messages.Shown()[0].text, ::testing::HasSubstr("%G% (%Genre%): Genre description"));
+    EXPECT_TRUE(dialog.isVisible()) << "No returns to the name";
+    EXPECT_EQ(dialog.Grid()->currentColumn(), static_cast<int>(TUserMacroColumn::ShortName));
+    messages.Answer(TMsgAnswer::Yes);
+    dialog.btnOKClick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST(UserMacroDialog, OkRefusesARowWithoutShortName)
 {
     ScriptedMessages messages;
@@ -273,8 +294,10 @@ TEST_F(TemplateMenu, ExportAsksWithItsDialogAndWritesTheSelectedTemplates)
     EXPECT_EQ(spec.Filters, QStringList({"Tracklore Templates (*.tlt)", "All files (*)"}));
     EXPECT_EQ(spec.FileName.toStdString(), dir.File("last.tlt"));
     EXPECT_TRUE(spec.ConfirmOverwrite);
-    ASSERT_EQ(messages.Shown().size(), 1u);
+    ASSERT_EQ(messages.Shown().size(), 2u);
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(messages.Shown()[1].kind, TMsgKind::Information) << "the export confirms";
+    EXPECT_EQ(messages.Shown()[1].text, "Exported 1 template to\r\n\"" + dir.File("mine.tlt") + "\":\r\n    Pop");
 
     const TBINIFile written(dir.File("mine.tlt"));
     EXPECT_EQ(written.ReadString("Template0", "Name", ""), "Pop");
@@ -310,9 +333,14 @@ TEST_F(TemplateMenu, ImportAddsTheFilesTemplatesToTheList)
     EXPECT_THAT(Rows(TemplateList(window)), ElementsAre("Blues", "Jazz", "Pop"));
     EXPECT_EQ(dialogs.asked.size(), 1u);
     MenuItem(window, "&Templates", "I&mport")->trigger();
-    EXPECT_EQ(TemplateList(window)->count(), 5);
+    EXPECT_THAT(Rows(TemplateList(window)), ElementsAre("Blues", "Blues (2)", "Jazz", "Jazz (2)", "Pop"));
     EXPECT_EQ(dialogs.asked[1].FileName.toStdString(), file) << "the last file presets the dialog";
-    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Information);
+    EXPECT_EQ(messages.Shown()[1].text, "Imported 2 templates from\r\n\"" + file +
+                                            "\":\r\n    Jazz (2)\r\n    Blues (2)\r\n\r\n"
+                                            "Renamed because the name was taken:\r\n    \"Jazz\" as \"Jazz (2)\""
+                                            "\r\n    \"Blues\" as \"Blues (2)\"");
 }
 
 // --- First start ---------------------------------------------------------------

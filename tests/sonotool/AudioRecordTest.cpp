@@ -308,7 +308,7 @@ TEST(MPEGAudioTest, DefaultPromptAsksWithCancelRetryIgnore)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::CancelRetryIgnore);
-    EXPECT_EQ(messages.Shown()[0].text, "Error openning file: /x/song.mp3");
+    EXPECT_EQ(messages.Shown()[0].text, "Error openning file: /x/song.mp3\r\nNo such file or directory");
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(AudioListTest, TheDefaultPromptAsksThroughTheMessageSeam)
     messages.Answer(TMsgAnswer::Cancel);
     const std::string missing = dir.File("missing.mp3");
     EXPECT_EQ(list.AddFile(missing), LoadCancelled);
-    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Error openning file: " + missing});
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Error openning file: " + missing + "\r\nNo such file or directory"});
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::CancelRetryIgnore);
 }
 
@@ -241,5 +241,5 @@ TEST(DefaultListFileErrorPromptTest, ShowsAnErrorWithCancelRetryIgnore)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Error);
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::CancelRetryIgnore);
-    EXPECT_EQ(messages.Shown()[0].text, "Error opening file: /lists/a.m3u");
+    EXPECT_EQ(messages.Shown()[0].text, "Error opening file: /lists/a.m3u\r\nNo such file or directory");
 }

@@ -236,9 +236,9 @@ TEST_F(MacroTest, NumberItemsFollowTheConventionsInForce)
 {
     TMPEGAudio audio = Duration(231);
     audio.Data.FileSize = 5000000;
-    FormatConventions.DecimalSeparator = ',';
-    FormatConventions.ThousandSeparator = '.';
-    FormatConventions.TimeSeparator = '.';
+    FormatConventions.DecimalSeparator = ",";
+    FormatConventions.ThousandSeparator = ".";
+    FormatConventions.TimeSeparator = ".";
     EXPECT_EQ(defs.ExpandText("%DM,T%|%LC,T%|%LM,T%|%DF,T%", audio), "3,9|5.000.000|4,8|3.51");
 }
 

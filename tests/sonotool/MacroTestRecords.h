@@ -44,9 +44,9 @@ protected:
     MacroTest() : saved_(FormatConventions)
     {
         RegisterBuiltInMacros(defs);
-        FormatConventions.DecimalSeparator = '.';
-        FormatConventions.ThousandSeparator = ',';
-        FormatConventions.TimeSeparator = ':';
+        FormatConventions.DecimalSeparator = ".";
+        FormatConventions.ThousandSeparator = ",";
+        FormatConventions.TimeSeparator = ":";
         FormatConventions.ShortDateFormat = "dd.mm.yyyy";
         FormatConventions.LongTimeFormat = "hh:nn:ss";
     }

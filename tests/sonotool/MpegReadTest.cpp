@@ -190,7 +190,7 @@ TEST_F(ReadTest, RetryThenIgnoreInTheDefaultPrompt)
     EXPECT_EQ(a.Read(), ReadIgnored);
     ASSERT_EQ(messages.Shown().size(), 3u);
     for (const ShownMessage& m : messages.Shown()) {
-        EXPECT_EQ(m.text, "Error openning file: " + dir.File("gone.mp3"));
+        EXPECT_EQ(m.text, "Error openning file: " + dir.File("gone.mp3") + "\r\nNo such file or directory");
         EXPECT_EQ(m.buttons, TMsgButtons::CancelRetryIgnore);
         EXPECT_EQ(m.kind, TMsgKind::Error);
     }

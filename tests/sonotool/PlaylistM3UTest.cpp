@@ -125,13 +125,18 @@ TEST_F(M3UTest, ProgressReportsLinePositionsAgainstTheLineCount)
                          {a, a, 1, 1}, {a, playlist, 2, 4}, {b, b, 1, 1}, {b, playlist, 4, 4}}));
 }
 
-TEST_F(M3UTest, TheResultIsThatOfTheLastEntry)
+// A failed entry was asked about on its own; the playlist itself was read,
+// so a missing last entry does not make the playlist fail (its caller would
+// then blame the playlist with a second prompt). The result is the last
+// record read, 0 when there is none.
+TEST_F(M3UTest, AFailedEntryDoesNotFailThePlaylist)
 {
     Song("a.mp3");
     list.OnFileError = nullptr;
     EXPECT_EQ(list.LoadM3U(dir.Write("p1.m3u", "missing.mp3\r\na.mp3\r\n")), 0);
-    EXPECT_EQ(list.LoadM3U(dir.Write("p2.m3u", "a.mp3\r\nmissing.mp3\r\n")), LoadFailed);
+    EXPECT_EQ(list.LoadM3U(dir.Write("p2.m3u", "a.mp3\r\nmissing.mp3\r\n")), 1);
     EXPECT_EQ(list.LoadM3U(dir.Write("p3.m3u", "")), 0);
+    EXPECT_EQ(list.LoadM3U(dir.Write("p4.m3u", "missing.mp3\r\n")), 0);
     EXPECT_EQ(list.Count(), 2);
 }
 
@@ -199,7 +204,7 @@ TEST_F(M3UTest, TheDefaultListFilePromptShowsItsMessage)
     messages.Answer(TMsgAnswer::Cancel);
     const std::string missing = dir.File("missing.m3u");
     EXPECT_EQ(list.LoadM3U(missing), LoadCancelled);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file: " + missing});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file: " + missing + "\r\nNo such file or directory"});
 }
 
 class M3USaveTest : public M3UTest {

@@ -162,5 +162,5 @@ TEST_F(PLSTest, CancelAndTheListFilePrompt)
     messages.Answer(TMsgAnswer::Ignore);
     const std::string missing = dir.File("missing.pls");
     EXPECT_EQ(list.LoadPLS(missing), LoadFailed);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file: " + missing});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file: " + missing + "\r\nNo such file or directory"});
 }

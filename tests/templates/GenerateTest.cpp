@@ -34,6 +34,7 @@ struct ConvertLog {
     int maximum = -1;
     std::vector<int> positions;
     std::vector<std::string> outputFiles;
+    std::string fileText;
     int hidden = 0;
     int cancelAt = -1;
 };
@@ -50,7 +51,7 @@ public:
         if (position == log_.cancelAt)
             cancelled_ = true;
     }
-    void SetFileText(const std::string&) override {}
+    void SetFileText(const std::string& text) override { log_.fileText = text; }
     void Show() override {}
     void Hide() override { ++log_.hidden; }
     void Repaint() override {}
@@ -609,8 +610,12 @@ TEST_F(Generate, ViewerIsWaitedForBeforeTheNextDocument)
     AddTemplate("one").Extension = ".one";
     AddTemplate("two").Extension = ".two";
     std::vector<bool> secondExistedWhileWaiting;
+    std::vector<std::string> shownWhileWaiting;
+    std::vector<int> positionWhileWaiting;
     processes.whileWaiting = [&] {
         secondExistedWhileWaiting.push_back(std::filesystem::exists(dir.File("out.two")));
+        shownWhileWaiting.push_back(progress.convert.fileText);
+        positionWhileWaiting.push_back(progress.convert.positions.back());
     };
 
     Run();
@@ -618,6 +623,9 @@ TEST_F(Generate, ViewerIsWaitedForBeforeTheNextDocument)
     EXPECT_THAT(processes.calls, ElementsAre(ProcessCall{"wait", "viewer", dir.File("out.one")},
                                              ProcessCall{"wait", "viewer", dir.File("out.two")}));
     EXPECT_THAT(secondExistedWhileWaiting, ElementsAre(false, true));
+    // The window says what it waits for, at the full gauge, not a stale percentage.
+    EXPECT_THAT(shownWhileWaiting, ElementsAre("Waiting for the viewer...", "Waiting for the viewer..."));
+    EXPECT_THAT(positionWhileWaiting, ElementsAre(1, 1));
 }
 
 TEST_F(Generate, CancelInTheGenerationWindowStopsAtTheNextRecord)
@@ -650,7 +658,7 @@ TEST_F(Generate, FailedReadingMakesNoDocument)
     EXPECT_TRUE(result.Aborted);
     EXPECT_EQ(progress.convert.created, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
-    EXPECT_THAT(messages.Texts(), ElementsAre("Error openning file: /music/gone.mp3", "Loading data aborted."));
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error openning file: /music/gone.mp3\r\nNo such file or directory", "Loading data aborted."));
     EXPECT_EQ(messages.Shown().at(0).kind, TMsgKind::Error);
     EXPECT_EQ(fileErrorAnswer, TMsgAnswer::Ignore);
     EXPECT_EQ(defaultArtist, "UNKNOWN ARTIST");

@@ -86,7 +86,7 @@ TEST_F(TemplateExchange, ExportWritesSelectedRowsInListOrderAndImportGivesThemBa
 
     TBINIFile fresh(dir.File("fresh.ini"));
     TTemplateListModel empty(fresh);
-    EXPECT_EQ(ImportTemplates(fresh, file, empty), 2);
+    EXPECT_THAT(ImportTemplates(fresh, file, empty).Added, ElementsAre("Pop", "Rock"));
     ASSERT_THAT(Names(empty), ElementsAre("Pop", "Rock"));
     EXPECT_EQ(empty.Template(0), Full("Pop", false));
     EXPECT_EQ(empty.Template(1), Full("Rock", true));
@@ -113,24 +113,68 @@ TEST_F(TemplateExchange, ExportReplacesEveryTemplateOfTheFileAndKeepsItsOtherSec
     EXPECT_EQ(written.ReadString("Notes", "Who", ""), "me");
 }
 
-TEST_F(TemplateExchange, ImportAppendsWithoutComparingNamesAndStopsAtAGap)
+TEST_F(TemplateExchange, ImportRenamesATakenNameAndSkipsSectionsBehindAGap)
 {
     const std::string file = dir.Write("gap.tlt", "[Template0]\nName=Beta\n[Template1]\nName=Alpha\n"
                                                   "[Template5]\nName=Lost\n");
-    Fill({Full("Beta", false)});
-    EXPECT_EQ(ImportTemplates(settings, file, model), 2);
-    EXPECT_EQ(ImportTemplates(settings, file, model), 2);
-    const std::vector<std::string> names = Names(model);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Beta"), 3);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Alpha"), 2);
-    EXPECT_EQ(names.front(), "Alpha");
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Lost"), 0);
+    Fill({Full("beta", false)});
+    TTemplateImport first = ImportTemplates(settings, file, model);
+    EXPECT_TRUE(first.Read);
+    EXPECT_THAT(first.Added, ElementsAre("Beta (2)", "Alpha"));
+    EXPECT_THAT(first.Renamed, ElementsAre("\"Beta\" as \"Beta (2)\""));
+    EXPECT_THAT(first.Problems, ElementsAre("Skipped 1 template section(s) behind the missing section "
+                                            "\"Template2\" (from \"Template5\")."));
+    EXPECT_THAT(ImportTemplates(settings, file, model).Added, ElementsAre("Beta (3)", "Alpha (2)"));
+    EXPECT_THAT(Names(model), ElementsAre("Alpha", "Alpha (2)", "beta", "Beta (2)", "Beta (3)"));
+    EXPECT_TRUE(messages.Shown().empty()) << "the caller tells the user";
+}
+
+// Files that import "successfully" but are not what the user meant: each is
+// named in the problems.
+TEST_F(TemplateExchange, ImportNamesUnclosedItemsAndAFileCutShort)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> added;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"unclosed item", "[Template0]\r\nName=Odd\r\nBodyStyle1=\"%Artist% - %Title\"\r\n", {"Odd"},
+         {"\"Odd\": an item of its body style is not closed (a \"%\" sign is missing)."}},
+        {"cut short", "[Template0]\r\nName=Whole\r\n[Template1]\r\nName=Cut\r\nBodyStyle1=\"<tr><td>%Ar",
+         {"Whole", "Cut"},
+         {"\"Cut\": an item of its body style is not closed (a \"%\" sign is missing).",
+          "The file ends in the middle of a line: it may be cut short, and \"Cut\" may be incomplete."}},
+        {"random bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[", 20), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTemplateListModel fresh(settings);
+        const TTemplateImport import = ImportTemplates(settings, dir.Write("case.tlt", c.text), fresh);
+        EXPECT_EQ(import.Added, c.added);
+        EXPECT_EQ(import.Problems, c.problems);
+    }
+}
+
+TEST_F(TemplateExchange, TheSummarySaysWhatWasImportedRenamedAndFound)
+{
+    TTemplateImport import;
+    import.Read = true;
+    EXPECT_EQ(ImportSummaryText("/t/x.tlt", import), "No template was found in file\r\n\"/t/x.tlt\".");
+    import.Added = {"Pop", "Rock (2)"};
+    import.Renamed = {"\"Rock\" as \"Rock (2)\""};
+    import.Problems = {"one"};
+    EXPECT_EQ(ImportSummaryText("/t/x.tlt", import),
+              "Imported 2 templates from\r\n\"/t/x.tlt\":\r\n    Pop\r\n    Rock (2)"
+              "\r\n\r\nRenamed because the name was taken:\r\n    \"Rock\" as \"Rock (2)\""
+              "\r\n\r\nPlease check:\r\n    one");
 }
 
 TEST_F(TemplateExchange, ImportedSectionsTakeTheDefaultsOfMissingKeys)
 {
     const std::string file = dir.Write("bare.tlt", "[Template0]\nName=Bare\n");
-    ASSERT_EQ(ImportTemplates(settings, file, model), 1);
+    ASSERT_EQ(ImportTemplates(settings, file, model).Added.size(), 1u);
     EXPECT_EQ(model.Template(0).SortDataStyle, "%Artist%%Title%");
     EXPECT_EQ(model.Template(0).GroupDataStyle, "%Artist%");
 }
@@ -150,7 +194,8 @@ TEST_F(TemplateExchange, TheFileNameIsRememberedBeforeTheFileIsTouched)
     Fill({Full("Pop", false)});
     SelectNamed({"Pop"});
     EXPECT_FALSE(ExportTemplates(settings, missingFolder, model));
-    EXPECT_THAT(messages.Texts(), ElementsAre("Error writing INI file. Changes will not be saved."));
+    EXPECT_THAT(messages.Texts(), ElementsAre("Error writing INI file. Changes will not be saved.\r\n\r\nFile: \"" +
+                                              missingFolder + "\"\r\nReason: No such file or directory"));
     EXPECT_EQ(LastExchangeFile(settings), missingFolder);
     EXPECT_EQ(LastExchangeFile(TBINIFile(dir.File("Tracklor.ini"))), missingFolder) << "written to the file";
 
@@ -163,7 +208,7 @@ TEST_F(TemplateExchange, AnUnreadableFileAddsNothingAndIsReported)
 {
     const std::string folder = dir.File("folder.tlt");
     std::filesystem::create_directory(folder);
-    EXPECT_EQ(ImportTemplates(settings, folder, model), -1);
+    EXPECT_FALSE(ImportTemplates(settings, folder, model).Read);
     EXPECT_EQ(model.Count(), 0);
     EXPECT_THAT(messages.Texts(), ElementsAre("Cannot read template file \"" + folder + "\"."));
 }
@@ -171,7 +216,9 @@ TEST_F(TemplateExchange, AnUnreadableFileAddsNothingAndIsReported)
 TEST_F(TemplateExchange, AFileWithoutTemplatesImportsNothing)
 {
     const std::string file = dir.Write("none.tlt", "[Other]\nA=1\n");
-    EXPECT_EQ(ImportTemplates(settings, file, model), 0);
+    const TTemplateImport import = ImportTemplates(settings, file, model);
+    EXPECT_TRUE(import.Read);
+    EXPECT_TRUE(import.Added.empty());
     EXPECT_EQ(model.Count(), 0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace {
@@ -332,7 +334,8 @@ TEST(TemplateSave, RefusedWriteWarnsOnceAndKeepsTheStore)
     ScriptedMessages messages;
     FakeEditor editor{"Jazz"};
     f.model.NewTemplate(editor.Function());
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Error writing INI file. Changes will not be saved."}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Error writing INI file. Changes will not be saved.\r\n\r\n"
+                                                          "File: \"" + f.fileName + "\"\r\nReason: Permission denied"}));
     EXPECT_EQ(f.Rows(), (std::vector<std::string>{"Jazz", "Rock"}));
 }
 
@@ -358,8 +361,13 @@ TEST_P(TemplateDelete, RemovesSelectedRowsAndKeepsTheFocusRule)
     f.model.SetFocusedRow(c.focused);
     ScriptedMessages messages;
     messages.Answer(TMsgAnswer::Yes);
+    std::string question = "Are you sure you want to delete selected templates?";
+    std::vector<int> selected = c.selected;
+    std::sort(selected.begin(), selected.end());
+    for (int row : selected)
+        question += "\r\n    " + std::string(1, static_cast<char>('A' + row));  // the rows hold "A" to "E"
     EXPECT_TRUE(f.model.DeleteTemplates());
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Are you sure you want to delete selected templates?"}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{question}) << "the question names the templates";
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::YesNo);
     EXPECT_EQ(f.Rows(), c.rows);
     EXPECT_EQ(f.model.FocusedRow(), c.focusAfter);

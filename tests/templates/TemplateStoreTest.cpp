@@ -310,7 +310,8 @@ TEST(UpdateIniFileOrWarn, WarnsOnceWhenTheFileIsReadOnly)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].kind, TMsgKind::Warning);
     EXPECT_EQ(messages.Shown()[0].buttons, TMsgButtons::OK);
-    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.");
+    EXPECT_EQ(messages.Shown()[0].text, "Error writing INI file. Changes will not be saved.\r\n\r\nFile: \"" + name +
+                                            "\"\r\nReason: Permission denied");
     EXPECT_EQ(ReadWholeFile(name), "[Template0]\nName=A\n");
 }
 

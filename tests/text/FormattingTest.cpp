@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, FormatGeneralTest,
 TEST(FormatGeneralTest, UsesDecimalSeparator)
 {
     FormattingFixture fixture;
-    FormatConventions.DecimalSeparator = ',';
+    FormatConventions.DecimalSeparator = ",";
     EXPECT_EQ(FormatGeneral(1.5), "1,5");
     EXPECT_EQ(FormatGeneral(2.5e20), "2,5E20");
 }
@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatDateTimeSeparatorTest, SlashAndColonFollowTheirOwnConventions)
 {
     FormattingFixture fixture;
-    FormatConventions.ThousandSeparator = '/';
-    FormatConventions.TimeSeparator = '.';
+    FormatConventions.ThousandSeparator = "/";
+    FormatConventions.TimeSeparator = ".";
     EXPECT_EQ(FormatDateTime("yyyy/mm/dd", Example), "1999-03-05");
     EXPECT_EQ(FormatDateTime("hh:nn:ss", Example), "14.07.09");
 }
@@ -303,12 +303,12 @@ TEST(ConventionsTest, OverrideAndSystemValueSwitch)
     // member by member; formatting follows at once.
     FormattingFixture fixture;
     TSystemFormats system = SystemFormats();
-    system.Conventions.DecimalSeparator = ',';
+    system.Conventions.DecimalSeparator = ",";
     SetSystemFormats(system);
 
     FormatConventions.DecimalSeparator = SystemFormatConventions().DecimalSeparator;
     EXPECT_EQ(TrimSpaces(FormatNumber("%20.1n", 231 / 60.0)), "3,9");
-    FormatConventions.DecimalSeparator = '.';
+    FormatConventions.DecimalSeparator = ".";
     EXPECT_EQ(TrimSpaces(FormatNumber("%20.1n", 231 / 60.0)), "3.9");
 }
 

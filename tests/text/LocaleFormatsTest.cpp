@@ -123,8 +123,8 @@ TEST(ReadLocaleFormatsTest, GermanLocale)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     freelocale(german);
     const TSystemFormats formats = ReadLocaleFormats("de_DE.UTF-8");
-    EXPECT_EQ(formats.Conventions.DecimalSeparator, ',');
-    EXPECT_EQ(formats.Conventions.ThousandSeparator, '.');
+    EXPECT_EQ(formats.Conventions.DecimalSeparator, ",");
+    EXPECT_EQ(formats.Conventions.ThousandSeparator, ".");
     EXPECT_EQ(formats.DateSeparator, '.');
     EXPECT_EQ(formats.Conventions.ShortDateFormat, "dd/mm/yyyy");
     EXPECT_EQ(formats.Conventions.LongTimeFormat, "hh:nn:ss");
@@ -138,7 +138,7 @@ TEST(InitSystemFormatsTest, RecordsAndPutsIntoForce)
     const TFormatConventions savedConventions = FormatConventions;
     const TSystemFormats savedSystem = SystemFormats();
 
-    FormatConventions.DecimalSeparator = '#';
+    FormatConventions.DecimalSeparator = "#";
     InitSystemFormats();
     EXPECT_EQ(SystemFormats(), ReadLocaleFormats(""));
     EXPECT_EQ(FormatConventions, SystemFormatConventions());

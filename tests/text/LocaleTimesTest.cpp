@@ -63,7 +63,7 @@ TEST_P(LocaleTimeTest, WritesTheLocalesTimes)
     if (!Installed(c.locale))
         GTEST_SKIP() << c.locale << " is not installed";
     const LocaleInForce inForce(ReadLocaleFormats(c.locale));
-    EXPECT_EQ(FormatConventions.TimeSeparator, c.timeSeparator);
+    EXPECT_EQ(FormatConventions.TimeSeparator, std::string(1, c.timeSeparator));
     EXPECT_EQ(TimeToStr(Afternoon), c.longTime) << FormatConventions.LongTimeFormat;
     EXPECT_EQ(FormatDateTime("t", Afternoon), c.shortTime) << SystemFormats().ShortTimeFormat;
     EXPECT_EQ(std::string("3") + FormatConventions.TimeSeparator + "51", c.duration);

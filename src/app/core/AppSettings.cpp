@@ -1,9 +1,11 @@
 #include "app/core/AppSettings.h"
 
+#include "sonotool/Messages.h"
 #include "templates/ReadyTemplates.h"
 #include "templates/TemplateListModel.h"
 #include "text/Formatting.h"
 #include "text/TextHelpers.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +30,7 @@ enum class TStore {
     ByRule,    // written as it stands; its default depends on the screen or on other values
     Geometry,  // like ByRule, and written only while the main window is neither minimised nor maximised
     LongText,  // a long value in numbered pieces, trimmed of blanks when read
+    Character, // one character (FirstCharacter of the value); an empty key gives the default
 };
 
 struct TSettingRow {
@@ -94,18 +97,19 @@ constexpr TSettingRow SettingRows[] = {
     {FolderSelection, "InsertSelectedTypes", FieldOf<&S::InsertSelectedTypes>},
     {FolderSelection, "SelectedMPEGAudio", FieldOf<&S::SelectedMPEGAudio>},
     {FolderSelection, "SelectedWinAmp", FieldOf<&S::SelectedWinAmp>},
+    {FolderSelection, "SelectedPLS", FieldOf<&S::SelectedPLS>},
     {FolderSelection, "SelectedMPEGDataFile", FieldOf<&S::SelectedMPEGDataFile>},
     {FolderSelection, "SelectedOtherAudio", FieldOf<&S::SelectedOtherAudio>},
 
-    {OSIF, "DecimalSeparator", FieldOf<&S::DecimalSeparator>},
+    {OSIF, "DecimalSeparator", FieldOf<&S::DecimalSeparator>, TStore::Character},
     {OSIF, "DecimalSeparatorOverride", FieldOf<&S::DecimalSeparatorOverride>},
-    {OSIF, "ThousandSeparator", FieldOf<&S::ThousandSeparator>},
+    {OSIF, "ThousandSeparator", FieldOf<&S::ThousandSeparator>, TStore::Character},
     {OSIF, "ThousandSeparatorOverride", FieldOf<&S::ThousandSeparatorOverride>},
     {OSIF, "ShortDateFormat", FieldOf<&S::ShortDateFormat>},
     {OSIF, "ShortDateFormatOverride", FieldOf<&S::ShortDateFormatOverride>},
     {OSIF, "LongTimeFormat", FieldOf<&S::LongTimeFormat>},
     {OSIF, "LongTimeFormatOverride", FieldOf<&S::LongTimeFormatOverride>},
-    {OSIF, "TimeSeparator", FieldOf<&S::TimeSeparator>},
+    {OSIF, "TimeSeparator", FieldOf<&S::TimeSeparator>, TStore::Character},
     {OSIF, "TimeSeparatorOverride", FieldOf<&S::TimeSeparatorOverride>},
     {OSIF, "TimeAMString", FieldOf<&S::TimeAMString>},
     {OSIF, "TimeAMStringOverride", FieldOf<&S::TimeAMStringOverride>},
@@ -142,6 +146,10 @@ void ReadRow(const TBINIFile& ini, const TSettingRow& row, TAppSettings& s, cons
                 *member = TagSourceOf(ini.ReadInteger(row.Section, row.Key, static_cast<int>(fallback)));
             else if (row.Store == TStore::LongText)
                 *member = TrimSpaces(ini.ReadLongString(row.Section, row.Key, fallback));
+            else if (row.Store == TStore::Character) {
+                const std::string value = ini.ReadString(row.Section, row.Key, "");
+                *member = value.empty() ? fallback : std::string(FirstCharacter(value));
+            }
             else
                 *member = ini.ReadString(row.Section, row.Key, fallback);
         },
@@ -232,7 +240,7 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& s, int screenWidth, int sc
 
     const TAppSettings defaults;
     for (const TSettingRow& row : SettingRows)
-        if (row.Store == TStore::Plain || row.Store == TStore::LongText)
+        if (row.Store == TStore::Plain || row.Store == TStore::LongText || row.Store == TStore::Character)
             ReadRow(ini, row, s, defaults);
     ReadByRules(ini, s, screenWidth, screenHeight);
 
@@ -270,12 +278,26 @@ void WriteSettings(TBINIFile& ini, const TAppSettings& s, const std::vector<TInp
     write(false);
 }
 bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
-                  TTemplateListModel& templates, bool mainWindowNormal)
+                  TTemplateListModel& templates, bool mainWindowNormal,
+                  const std::function<std::string()>& chooseOtherFile)
 {
     WriteSettings(ini, settings, inputs, mainWindowNormal);
     templates.WriteTemplates();
     templates.SaveTemplateSelection();
-    return UpdateIniFileOrWarn(ini);
+    if (!chooseOtherFile)
+        return UpdateIniFileOrWarn(ini);
+    while (!ini.UpdateFile()) {
+        const TMsgAnswer answer = ShowMessage(TMsgKind::Warning, TMsgButtons::RetrySaveAsDiscard,
+                                              IniWriteErrorMessage(ini) + "\r\n\r\n" + std::string(ExitWriteQuestion));
+        if (answer == TMsgAnswer::SaveAs) {
+            const std::string other = chooseOtherFile();
+            if (!other.empty())
+                ini.Rebind(other);
+        } else if (answer != TMsgAnswer::Retry) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ApplyFormatOverrides(const TAppSettings& s)

@@ -8,6 +8,7 @@
 #include "app/core/Version.h"
 #include "text/IniFile.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,19 +83,20 @@ struct TAppSettings {
     bool InsertSelectedTypes = true;
     bool SelectedMPEGAudio = true;
     bool SelectedWinAmp = false;
+    bool SelectedPLS = false;
     bool SelectedMPEGDataFile = false;
     bool SelectedOtherAudio = true;
 
     // "OSIF": the overrides of the system's formatting conventions.
-    char DecimalSeparator = '.';
+    std::string DecimalSeparator = ".";
     bool DecimalSeparatorOverride = true;
-    char ThousandSeparator = ',';
+    std::string ThousandSeparator = ",";
     bool ThousandSeparatorOverride = true;
     std::string ShortDateFormat = "dd.mm.yyyy";
     bool ShortDateFormatOverride = true;
     std::string LongTimeFormat = "HH:nn:ss";
     bool LongTimeFormatOverride = true;
-    char TimeSeparator = ':';
+    std::string TimeSeparator = ":";
     bool TimeSeparatorOverride = true;
     std::string TimeAMString = "AM";
     bool TimeAMStringOverride = true;
@@ -116,11 +118,11 @@ struct TAppSettings {
     int ScreenWidth = 0;
     int ScreenHeight = 0;
     // The system's formatting conventions as they were at start.
-    char SystemDecimalSeparator = '.';
-    char SystemThousandSeparator = ',';
+    std::string SystemDecimalSeparator = ".";
+    std::string SystemThousandSeparator = ",";
     std::string SystemShortDateFormat;
     std::string SystemLongTimeFormat;
-    char SystemTimeSeparator = ':';
+    std::string SystemTimeSeparator = ":";
     std::string SystemTimeAMString;
     std::string SystemTimePMString;
 
@@ -151,12 +153,21 @@ void LoadSettings(const TBINIFile& ini, TAppSettings& settings, int screenWidth,
 void WriteSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
                    bool mainWindowNormal);
 
+// The question after the settings write warning at exit.
+inline constexpr std::string_view ExitWriteQuestion =
+    "Retry, save the settings to another file, or quit without saving them?";
+
 // The shutdown's writing block: WriteSettings, every template section, the
 // template row selection, then one rewrite of the file. A refused write shows
-// "Error writing INI file. Changes will not be saved." once and returns
-// false; the file then keeps everything it held.
+// the warning IniWriteErrorMessage (the file and the system's reason). With
+// no chooseOtherFile it is shown once with OK. With chooseOtherFile it asks
+// ExitWriteQuestion with Retry, Save As and Discard until the settings are
+// written or the user discards them: Retry writes again, Save As writes to
+// the name chooseOtherFile gives (an empty name asks again). Returns whether
+// the settings were written; a refused file keeps everything it held.
 bool SaveSettings(TBINIFile& ini, const TAppSettings& settings, const std::vector<TInputEntry>& inputs,
-                  TTemplateListModel& templates, bool mainWindowNormal);
+                  TTemplateListModel& templates, bool mainWindowNormal,
+                  const std::function<std::string()>& chooseOtherFile = {});
 
 // Puts the formatting overrides into force: each of the seven conventions of
 // FormatConventions gets the override value when its flag is on, the system

@@ -39,6 +39,6 @@ int RunBatchExport(const std::string& settingsFileName, const std::string& progr
     if (result == TExportResult::WriteFailed)
         ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
     else if (result == TExportResult::NothingRead)
-        ShowMessage(TMsgKind::Information, TMsgButtons::OK, "The selected input files hold no songs; nothing was exported.");
+        ShowMessage(TMsgKind::Information, TMsgButtons::OK, std::string(NothingToExportText));
     return result == TExportResult::Written ? 0 : 1;
 }

@@ -54,6 +54,17 @@ int WriteList(TMPEGAudioList& list, const TExportOptions& options, const std::st
     return ExportKind(options.Type).Save(list, fileName, save, options.CatalogueTitle);
 }
 
+// With "valid files only" the writers skip every invalid record, so a list
+// of invalid records holds nothing to write either.
+bool HoldsSongToWrite(const TMPEGAudioList& list, bool validOnly)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!validOnly || list.Items(i).IsValid())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TExportOptions ExportOptionsOf(const TAppSettings& s)
@@ -173,7 +184,7 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
             return TExportResult::ReadStopped;
         list.OnProgress = nullptr;
     }
-    if (list.Count() == 0)
+    if (!HoldsSongToWrite(list, options.ValidOnly))
         return TExportResult::NothingRead;
 
     if (!TrimSpaces(options.VolumeLabel).empty()) {
@@ -212,5 +223,7 @@ bool ExportFromDialog(const TExportOptions& options, TAppSettings& settings, con
     const TExportResult result = RunExport(options, load, progress, hooks);
     if (result == TExportResult::WriteFailed)
         ShowMessage(TMsgKind::Error, TMsgButtons::OK, ExportWriteErrorText(options.FileName));
-    return result == TExportResult::Written || result == TExportResult::NothingRead;
+    else if (result == TExportResult::NothingRead)
+        ShowMessage(TMsgKind::Information, TMsgButtons::OK, std::string(NothingToExportText));
+    return result == TExportResult::Written;
 }

@@ -59,6 +59,10 @@ inline constexpr std::string_view NoTitleQuestion =
 std::string NoVolumeLabelQuestion(const std::string& fileName);
 std::string OverwriteQuestion(const std::string& fileName);
 std::string ExportWriteErrorText(const std::string& fileName);
+// Told when the selected entries hold no song to write (none at all, or
+// none valid with "valid files only"); the file is left as it was.
+inline constexpr std::string_view NothingToExportText =
+    "The selected input files hold no songs; nothing was exported.";
 
 // Asks the questions of a dialog export in order: for a catalogue the title
 // question when the title is blank, then the volume label question when the
@@ -73,7 +77,7 @@ using TInputLoader = std::function<bool(TMPEGAudioList& list, TReadProgress& rea
 
 enum class TExportResult {
     Written,
-    NothingRead,     // the selected entries held no song: no file is written
+    NothingRead,     // no song to write (none valid with ValidOnly): no file is written
     ReadStopped,     // the reading failed or was cancelled: nothing written
     WriteFailed,     // the file is as it was before
     WriteCancelled,  // cancelled in the generation window
@@ -96,8 +100,8 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
 
 // The dialog's "&Export": stores the options in settings, asks the questions
 // (ReturnBeforeExport) and runs the export. A failed write is reported with
-// an error naming the file. True when the file was written and the dialog
-// closes (also when the entries held no song: there is nothing to write);
+// an error naming the file, entries without a song to write with
+// NothingToExportText. True when the file was written and the dialog closes;
 // false keeps the dialog open with its values.
 bool ExportFromDialog(const TExportOptions& options, TAppSettings& settings, const TInputLoader& load,
                       TProgressFactory& progress, const TExportHooks& hooks = {});

@@ -16,7 +16,7 @@ std::string MissingFolderText(const std::string& folder)
 
 TFolderSelection::TFolderSelection(const TAppSettings& settings)
     : InsertSubfolders(settings.InsertSubfolders), SelectedTypes(settings.InsertSelectedTypes),
-      MPEGAudio(settings.SelectedMPEGAudio), WinAmp(settings.SelectedWinAmp),
+      MPEGAudio(settings.SelectedMPEGAudio), WinAmp(settings.SelectedWinAmp), PLS(settings.SelectedPLS),
       MPEGData(settings.SelectedMPEGDataFile), OtherAudio(settings.SelectedOtherAudio)
 {
 }
@@ -24,7 +24,7 @@ TFolderSelection::TFolderSelection(const TAppSettings& settings)
 void TFolderSelection::UpdateEnabledStates()
 {
     TypeBoxesEnabled = SelectedTypes;
-    const bool anyType = !SelectedTypes || MPEGAudio || WinAmp || MPEGData || OtherAudio;
+    const bool anyType = !SelectedTypes || MPEGAudio || WinAmp || PLS || MPEGData || OtherAudio;
     InsertEnabled = !TrimSpaces(Folder).empty() && anyType;
 }
 
@@ -47,6 +47,7 @@ const bool* TFolderSelection::Chosen(int kind) const
     switch (kind) {
     case FileKindAudio: return &MPEGAudio;
     case FileKindM3U: return &WinAmp;
+    case FileKindPLS: return &PLS;
     case FileKindCatalogue: return &MPEGData;
     case FileKindOtherAudio: return &OtherAudio;
     default: return nullptr;
@@ -80,6 +81,7 @@ void TFolderSelection::Insert(TAppSettings& settings, const TAddFileCallback& ad
     settings.InsertSelectedTypes = SelectedTypes;
     settings.SelectedMPEGAudio = MPEGAudio;
     settings.SelectedWinAmp = WinAmp;
+    settings.SelectedPLS = PLS;
     settings.SelectedMPEGDataFile = MPEGData;
     settings.SelectedOtherAudio = OtherAudio;
 }

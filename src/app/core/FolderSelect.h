@@ -27,6 +27,7 @@ public:
     // The type boxes: MPEG audio, playlists, data files, other audio.
     bool MPEGAudio;
     bool WinAmp;
+    bool PLS;
     bool MPEGData;
     bool OtherAudio;
     // The type box of a kind the dialog offers (FolderChoices); null for another kind.

@@ -1,6 +1,7 @@
 #include "app/core/InputList.h"
 
 #include "sonotool/Messages.h"
+#include "sonotool/audio/FileFacts.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "templates/GenerateHost.h"
 #include "templates/Progress.h"
@@ -53,7 +54,8 @@ bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list
                 ok = false;
             } else if (result == LoadFailed && !ignoreErrors) {
                 answer = ShowMessage(TMsgKind::Warning, TMsgButtons::CancelRetryIgnore,
-                                     std::string(EntryErrorText) + entry.Text);
+                                     std::string(EntryErrorText) + entry.Text + "\r\n" +
+                                         FileReadFailureReason(entry.Text));
                 // Ignore goes on, also after the first entry.
                 if (answer == TMsgAnswer::Cancel)
                     ok = false;

@@ -62,6 +62,14 @@ std::string PickerRowText(const TPickerItem& item)
            CapitalizationName(item.Capitalization) + "]";
 }
 
+std::string PickerRowHint(const TPickerItem& item)
+{
+    std::string names = item.NamedField ? "%" + std::string(TagFieldPrefix) + "field name%" : "%" + item.ShortName + "%";
+    if (!item.NamedField && !item.LongName.empty())
+        names += ", or %" + item.LongName + "%";
+    return names + "\r\n" + item.Description;
+}
+
 TItemPickerModel::TItemPickerModel(std::vector<TPickerItem> items) : items_(std::move(items))
 {
     for (const TPickerItem& item : items_) {
@@ -121,7 +129,7 @@ void TItemPickerModel::FillRows()
     const bool all = SameText(category, AllCategory);
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (all || items_[i].Category == category)
-            rows_.push_back({PickerRowText(items_[i]), static_cast<int>(i)});
+            rows_.push_back({PickerRowText(items_[i]), static_cast<int>(i), PickerRowHint(items_[i])});
     std::stable_sort(rows_.begin(), rows_.end(), [](const TRow& a, const TRow& b) { return LessNoCase(a.Text, b.Text); });
 }
 

@@ -60,6 +60,9 @@ enum TItemCapitalization { icDefault = 0, icNone, icUpper, icLower, icCapital };
 
 // "Description [Left, 40, No Capitalization]": the text of an item row.
 std::string PickerRowText(const TPickerItem& item);
+// The hint of an item row: the names the item is written with ("%FN%, or
+// %FileName%") on the first line, the whole description on the second.
+std::string PickerRowHint(const TPickerItem& item);
 
 class TItemPickerModel {
 public:
@@ -82,6 +85,7 @@ public:
     struct TRow {
         std::string Text;
         int Item;  // index into the items given at construction
+        std::string Hint;  // PickerRowHint
     };
     // The items of the selected category ("All": every item), sorted by their
     // texts with letter case ignored.

@@ -2,12 +2,14 @@
 
 #include "app/core/AppSettings.h"
 #include "text/TextHelpers.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 
 namespace {
-// The first character of a one-character field; an empty field is a blank.
-char SeparatorOf(const std::string& field) { return field.empty() ? ' ' : field.front(); }
+// The first character of a one-character field (a whole UTF-8 sequence for
+// typed text); an empty field is a blank.
+std::string SeparatorOf(const std::string& field) { return field.empty() ? " " : std::string(FirstCharacter(field)); }
 } // namespace
 
 std::vector<TSetupEncoding> SetupEncodingChoices(std::string_view current)
@@ -46,15 +48,15 @@ TSetupValues SetupValuesOf(const TAppSettings& s)
     v.IgnoreErrors = s.IgnoreErrors;
     v.ShowHints = s.ShowHints;
     v.RememberInputList = s.RememberInputList;
-    v.DecimalSeparator = std::string(1, s.DecimalSeparator);
+    v.DecimalSeparator = s.DecimalSeparator;
     v.DecimalSeparatorOverride = s.DecimalSeparatorOverride;
-    v.ThousandSeparator = std::string(1, s.ThousandSeparator);
+    v.ThousandSeparator = s.ThousandSeparator;
     v.ThousandSeparatorOverride = s.ThousandSeparatorOverride;
     v.ShortDateFormat = s.ShortDateFormat;
     v.ShortDateFormatOverride = s.ShortDateFormatOverride;
     v.LongTimeFormat = s.LongTimeFormat;
     v.LongTimeFormatOverride = s.LongTimeFormatOverride;
-    v.TimeSeparator = std::string(1, s.TimeSeparator);
+    v.TimeSeparator = s.TimeSeparator;
     v.TimeSeparatorOverride = s.TimeSeparatorOverride;
     v.TimeAMString = s.TimeAMString;
     v.TimeAMStringOverride = s.TimeAMStringOverride;

@@ -1,6 +1,10 @@
 #include "app/core/UserMacroTable.h"
 
+#include "text/TextHelpers.h"
+
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 const std::array<TUserMacroColumnInfo, UserMacroColumnCount> UserMacroColumns{{
     {"Group", 60},
@@ -89,6 +93,40 @@ void TUserMacroTable::DeleteRow(int row)
 {
     if (row >= 0 && row < RowCount())
         macros_.erase(macros_.begin() + row);
+}
+
+namespace {
+// "%G% (%Genre%): Genre name" for an item.
+std::string ItemTitle(const TMacro& item)
+{
+    std::string title = "%" + item.ShortName + "%";
+    if (!item.LongName.empty())
+        title += " (%" + item.LongName + "%)";
+    if (!item.Description.empty())
+        title += ": " + item.Description;
+    return title;
+}
+} // namespace
+
+TUserMacroProblem TUserMacroTable::BuiltInClash(const TMacroDefinitions& builtIns) const
+{
+    for (int row = 0; row < RowCount(); ++row) {
+        const TUserMacro& m = macros_[static_cast<std::size_t>(row)];
+        for (const auto& [name, column] : {std::pair{&m.ShortName, TUserMacroColumn::ShortName},
+                                           std::pair{&m.LongName, TUserMacroColumn::LongName}}) {
+            if (name->empty())
+                continue;
+            for (int i = 0; i < builtIns.Count(); ++i) {
+                const TMacro& item = builtIns.Item(i);
+                if (SameText(item.ShortName, *name) || (!item.LongName.empty() && SameText(item.LongName, *name)))
+                    return {"The user macro \"" + *name + "\" has the name of the built-in item\r\n" +
+                                ItemTitle(item) + "\r\nand replaces it in every style and template.\r\n\r\n"
+                                "Do you want to keep this name?",
+                            row, column};
+            }
+        }
+    }
+    return {};
 }
 
 TUserMacroProblem TUserMacroTable::Check() const

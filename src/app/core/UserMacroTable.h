@@ -67,6 +67,11 @@ public:
     // The first problem of the list: a row without short name, a name that
     // an item cannot be written with, contents with an unmatched "%".
     TUserMacroProblem Check() const;
+    // The first macro whose short or long name (in any letter case) is a
+    // name of an item of builtIns (the built-in catalogue): the macro would
+    // replace that item in every style. The text names both and asks whether
+    // to keep the name.
+    TUserMacroProblem BuiltInClash(const TMacroDefinitions& builtIns) const;
 
 private:
     std::vector<TUserMacro> macros_;

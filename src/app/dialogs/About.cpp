@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint)
@@ -55,3 +56,13 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow, Qt::Dialog | Qt:
 }
 
 void TAboutBox::mousePressEvent(QMouseEvent*) { accept(); }
+
+void TAboutBox::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Without a window frame, a white box over a white window would have no
+    // edge: a dark line around it gives one.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Active, QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

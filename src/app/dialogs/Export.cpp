@@ -64,7 +64,7 @@ TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFacto
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(ebExportFileName_, 1);
     nameRow->addWidget(btnBrowse);
-    auto* lblName = new QLabel("&Export file name");
+    auto* lblName = new QLabel("Export &file name");
     lblName->setBuddy(ebExportFileName_);
     form->addRow(lblName, nameRow);
     outer->addLayout(form);
@@ -75,7 +75,7 @@ TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFacto
         box->setToolTip(hint);
         return box;
     };
-    cbRelativePath_ = makeCheck("cbRelativePath", "Use &relative path for file names",
+    cbRelativePath_ = makeCheck("cbRelativePath", "Use relative path for file &names",
                                 "MP3 file paths will be relative to output file path.");
     cbExportValid_ = makeCheck("cbExportValid", "Ex&port data for valid files only",
                                "Export data for MP3 file only if file exists and data is correct.");
@@ -220,6 +220,7 @@ void TfrmExport::btnBrowseClick()
     request.FileName = ebExportFileName_->text();
     request.Filters = {FromLocal(browse.Filter)};
     request.DefaultSuffix = FromLocal(browse.DefaultExtension);
+    request.PromptCreate = true;
     const QString chosen = GetFileName(this, request);
     if (!chosen.isEmpty())
         ebExportFileName_->setText(chosen);

@@ -4,6 +4,7 @@
 #include "app/core/Version.h"
 #include "app/dialogs/Pictures.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -43,6 +44,9 @@ TfrmSplash::TfrmSplash(QWidget* mainWindow)
     timer1_->setInterval(kInterval);
     connect(timer1_, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
     timer1_->start();
+    // The main window is disabled and the splash takes no focus: keys and
+    // opening dialogs are seen program-wide.
+    qApp->installEventFilter(this);
 
     if (mainWindow_) {
         mainWindow_->setEnabled(false);
@@ -52,6 +56,7 @@ TfrmSplash::TfrmSplash(QWidget* mainWindow)
 
 void TfrmSplash::Close()
 {
+    qApp->removeEventFilter(this);
     timer1_->stop();
     hide();
     if (mainWindow_) {
@@ -72,6 +77,17 @@ void TfrmSplash::Image1Click()
 {
     dismissed_ = true;
     Close();
+}
+
+bool TfrmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        Image1Click();
+        return true;  // the key was for the splash
+    }
+    if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+        Image1Click();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmSplash::mousePressEvent(QMouseEvent* event)

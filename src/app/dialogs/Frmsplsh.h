@@ -1,5 +1,7 @@
-// The splash window: shown over the main window at start, removed by a click
-// or after 16 seconds; the main window stays disabled while it shows.
+// The splash window: shown over the main window at start, removed by a click,
+// any key, or after 16 seconds; the main window stays disabled while it
+// shows. A dialog or message box that opens meanwhile removes it too, so it
+// never stands above a question.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +23,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Close();

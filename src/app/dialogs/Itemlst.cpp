@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,15 +138,26 @@ TfrmItemList::TfrmItemList(QWidget* parent, TAppSettings& settings)
     layout->addWidget(lbItemCathegory);
     layout->addWidget(lbItemList, 1);
     layout->addLayout(side);
-    setFixedSize(627, 318);
+    // The size of the old window, or more where the options need it.
+    setFixedSize(QSize(627, 318).expandedTo(sizeHint()));
 
     ShowModel();
 
     // Place at the remembered position, or 10 pixels inside the desktop's
     // bottom-right corner the first time.
     if (settings_.ItemListLeft == 0 && settings_.ItemListTop == 0) {
+        // The window manager's frame is not known before the window shows:
+        // the frame of the window that opens the picker stands in for it.
+        QMargins frame;
+        if (const QWidget* owner = parent ? parent->window() : nullptr; owner && owner->isVisible()) {
+            const QRect outer = owner->frameGeometry();
+            const QRect inner = owner->geometry();
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        }
         const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-        move(desktop.right() + 1 - width() - 10, desktop.bottom() + 1 - height() - 10);
+        move(desktop.right() + 1 - width() - frame.left() - frame.right() - 10,
+             desktop.bottom() + 1 - height() - frame.top() - frame.bottom() - 10);
     } else {
         move(settings_.ItemListLeft, settings_.ItemListTop);
     }
@@ -229,8 +241,13 @@ void TfrmItemList::FillItems()
     const QSignalBlocker blocker(lbItemList);
     lbItemList->clear();
     for (const TItemPickerModel::TRow& row : model_.Rows()) {
-        auto* item = new QListWidgetItem(BytesToQString(row.Text), lbItemList);
-        item->setSizeHint(QSize(item->sizeHint().width(), 16));
+        const QString text = BytesToQString(row.Text);
+        auto* item = new QListWidgetItem(text, lbItemList);
+        // Rows 16 pixels high; the width is the text's, for the sideways scroll
+        // (a size without a valid width would be ignored).
+        item->setSizeHint(QSize(lbItemList->fontMetrics().horizontalAdvance(text) + 8, 16));
+        // The names an item is written with, and its description uncut.
+        item->setToolTip(BytesToQString(row.Hint).replace("\r\n", "\n"));
     }
     lbItemList->setCurrentRow(-1);
 }
@@ -276,6 +293,23 @@ void TfrmItemList::btnInsertClick()
 {
     if (model_.Insert())
         accept();
+}
+
+void TfrmItemList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The window manager adds its frame once the window shows: a window
+    // placed by its inner size near the bottom-right corner is then pulled
+    // back, frame and all, onto the desktop.
+    QTimer::singleShot(0, this, [this] {
+        const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = frameGeometry();
+        QPoint shift(std::min(0, desktop.right() - frame.right()), std::min(0, desktop.bottom() - frame.bottom()));
+        shift.rx() += std::max(0, desktop.left() - (frame.left() + shift.x()));
+        shift.ry() += std::max(0, desktop.top() - (frame.top() + shift.y()));
+        if (!shift.isNull())
+            move(pos() + shift);
+    });
 }
 
 void TfrmItemList::done(int result)

@@ -35,6 +35,9 @@ public:
     void btnUserClick();
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Shows the model's choices, categories and items (after Open).
     void ShowModel();

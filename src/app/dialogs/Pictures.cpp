@@ -58,3 +58,14 @@ QPixmap LogoPicture(int width, int height)
     p.drawText(QRect(int(2 * radius + 20), 0, width, height), Qt::AlignVCenter | Qt::AlignLeft, "Tracklore");
     return pixmap;
 }
+
+QIcon ProgramIcon()
+{
+    // The pictures live in a static library: their resource is linked in
+    // only when named.
+    Q_INIT_RESOURCE(ProgramIcon);
+    QIcon builtIn;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        builtIn.addFile(QString(":/icons/tracklore-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme("tracklore", builtIn);
+}

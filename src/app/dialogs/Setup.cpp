@@ -72,7 +72,7 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
     cmbID3v1Encoding_->setToolTip("Choose the character set of ID3v1 texts that are not UTF-8, so that documents "
                                   "show their letters. \"As stored\" keeps the documents of earlier versions "
                                   "unchanged.");
-    auto* lblID3v1Encoding = new QLabel("ID3v1 &character set");
+    auto* lblID3v1Encoding = new QLabel("ID3v1 charac&ter set");
     lblID3v1Encoding->setObjectName("lblID3v1Encoding");
     lblID3v1Encoding->setBuddy(cmbID3v1Encoding_);
     encodingRow->addWidget(lblID3v1Encoding);
@@ -88,7 +88,7 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
                                       "Enter character which should be used for decimal separator.", 1);
     cbThousandSeparator_ = AddOverride(grid, "ThousandSeparator", "Tho&usand Separator", ebThousandSeparator_,
                                        "Enter character which should be used for thousand separator.", 1);
-    cbShortDateFormat_ = AddOverride(grid, "ShortDateFormat", "Sh&ort Date Format", ebShortDateFormat_,
+    cbShortDateFormat_ = AddOverride(grid, "ShortDateFormat", "Short Date &Format", ebShortDateFormat_,
                                      "Enter mask which should be used for short date format.", 0);
     cbLongTimeFormat_ = AddOverride(grid, "LongTimeFormat", "&Long Time Format", ebLongTimeFormat_, "", 0);
     cbTimeSeparator_ = AddOverride(grid, "TimeSeparator", "Tim&e Separator", ebTimeSeparator_, "", 1);
@@ -129,7 +129,8 @@ TfrmSetup::TfrmSetup(TAppSettings& settings, QWidget* parent) : QDialog(parent),
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton("&Cancel");
     btnCancel->setObjectName("btnCancel");
-    auto* btnHelp = new QPushButton("&Help");
+    // F1 opens the help: "Show &hints" keeps Alt+H.
+    auto* btnHelp = new QPushButton("Help");
     btnHelp->setObjectName("btnHelp");
     buttons->addStretch(1);
     buttons->addWidget(btnOK);

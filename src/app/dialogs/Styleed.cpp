@@ -6,6 +6,7 @@
 #include "app/dialogs/DialogText.h"
 #include "app/dialogs/Help.h"
 #include "app/dialogs/Itemlst.h"
+#include "app/dialogs/KeptBytes.h"
 #include "sonotool/Messages.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
@@ -34,6 +35,7 @@ TfrmStyleEdit::TfrmStyleEdit(QWidget* parent, TAppSettings& settings) : QDialog(
     // The right mouse button opens the item picker instead of a menu.
     memoStyleEdit->setContextMenuPolicy(Qt::NoContextMenu);
     memoStyleEdit->viewport()->installEventFilter(this);
+    keptBytes_ = new TKeptBytes(memoStyleEdit);
     btnOk = new QPushButton("&OK", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
@@ -70,17 +72,11 @@ TfrmStyleEdit::TfrmStyleEdit(QWidget* parent, TAppSettings& settings) : QDialog(
 void TfrmStyleEdit::SetStyleText(const std::string& style)
 {
     styleText_ = style;
-    shownBytes_ = StyleToEditorText(style);
-    shownText_ = BytesToQString(shownBytes_).replace("\r\n", "\n");
-    memoStyleEdit->setPlainText(shownText_);
+    keptBytes_->SetBytes(StyleToEditorText(style));
     warnOnShow_ = !CheckItemSyntax(style);
 }
 
-std::string TfrmStyleEdit::EditorBytes() const
-{
-    const QString text = memoStyleEdit->toPlainText();
-    return text == shownText_ ? shownBytes_ : QStringToBytes(text);
-}
+std::string TfrmStyleEdit::EditorBytes() const { return keptBytes_->Bytes(); }
 
 void TfrmStyleEdit::showEvent(QShowEvent* event)
 {

@@ -11,6 +11,7 @@
 
 struct TAppSettings;
 class QPlainTextEdit;
+class TKeptBytes;
 class QPushButton;
 
 class TfrmStyleEdit : public QDialog {
@@ -38,8 +39,7 @@ private:
 
     TAppSettings& settings_;
     std::string styleText_;
-    std::string shownBytes_;  // the editor form the text box was filled with
-    QString shownText_;
+    TKeptBytes* keptBytes_;  // the editor form's bytes behind the text box
     bool warnOnShow_ = false;
 
     QPlainTextEdit* memoStyleEdit;

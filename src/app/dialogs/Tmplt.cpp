@@ -103,13 +103,13 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     ebHeaderStyle = AddField(styles, stylesGrid, 0, "ebHeaderStyle", "&Header style:",
                              "Enter definition for document header style.", &TemplateRecord::HeaderStyle,
                              "btnHeader", styleHint);
-    ebGroupHeaderStyle = AddField(styles, stylesGrid, 1, "ebGroupHeaderStyle", "G&roup header style:",
+    ebGroupHeaderStyle = AddField(styles, stylesGrid, 1, "ebGroupHeaderStyle", "Group he&ader style:",
                                   "Enter definition for document artist style.", &TemplateRecord::GroupHeaderStyle,
                                   "btnGroupHeader", styleHint);
     ebBodyStyle = AddField(styles, stylesGrid, 2, "ebBodyStyle", "&Body style:",
                            "Enter definition for document body style.", &TemplateRecord::BodyStyle, "btnBodyStyle",
                            styleHint);
-    ebGroupFooterStyle = AddField(styles, stylesGrid, 3, "ebGroupFooterStyle", "Gr&oup footer style:", "",
+    ebGroupFooterStyle = AddField(styles, stylesGrid, 3, "ebGroupFooterStyle", "Grou&p footer style:", "",
                                   &TemplateRecord::GroupFooterStyle, "btnGroupFooter", styleHint);
     ebFooterStyle = AddField(styles, stylesGrid, 4, "ebFooterStyle", "&Footer style:",
                              "Enter definition for document footer style.", &TemplateRecord::FooterStyle,
@@ -129,11 +129,11 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     auto* sortGroup = new QWidget;
     sortGroup->setObjectName("tsSortGroup");
     auto* sortGrid = new QGridLayout(sortGroup);
-    ebSortStyle = AddField(sortGroup, sortGrid, 0, "ebSortStyle", "&Sort style:", "Enter definition for sort style.",
+    ebSortStyle = AddField(sortGroup, sortGrid, 0, "ebSortStyle", "Sort styl&e:", "Enter definition for sort style.",
                            &TemplateRecord::SortDataStyle, "btnSort", styleHint);
     cbSortDescending = CheckBox(sortGroup, "cbSortDescending", "Sort in descending order", "Check to reverse sort order");
     sortGrid->addWidget(cbSortDescending, 1, 1);
-    ebGroupDataStyle = AddField(sortGroup, sortGrid, 2, "ebGroupDataStyle", "&Group style:",
+    ebGroupDataStyle = AddField(sortGroup, sortGrid, 2, "ebGroupDataStyle", "Grou&p style:",
                                 "Enter definition for grouping style.", &TemplateRecord::GroupDataStyle,
                                 "btnGroupData", styleHint);
     sortGrid->setRowStretch(3, 1);
@@ -141,24 +141,24 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     auto* files = new QWidget;
     files->setObjectName("tsFiles");
     auto* filesGrid = new QGridLayout(files);
-    ebExtension = AddField(files, filesGrid, 0, "ebExtension", "&Output file:",
+    ebExtension = AddField(files, filesGrid, 0, "ebExtension", "Output &file:",
                            "Input output file name. You may enter complete path, filename, or just file extension.",
                            &TemplateRecord::Extension);
     ebHeaderFile = AddField(files, filesGrid, 1, "ebHeaderFile", "&Header file:", "Enter path and filename for header.",
                             &TemplateRecord::HeaderFile, "btnBrowseHeader", "Click to choose header file.");
-    ebFooterFile = AddField(files, filesGrid, 2, "ebFooterFile", "F&ooter file:", "Enter path and filename for footer.",
+    ebFooterFile = AddField(files, filesGrid, 2, "ebFooterFile", "Foot&er file:", "Enter path and filename for footer.",
                             &TemplateRecord::FooterFile, "btnBrowseFooter", "Click to choose footer file.");
     ebProgramFile = AddField(files, filesGrid, 3, "ebProgramFile", "&Program file:",
                              "Enter path and filename for program executable file.", &TemplateRecord::ProgramFile,
                              "btnBrowseExecutable", "");
-    ebProgramStyle = AddField(files, filesGrid, 4, "ebProgramStyle", "Program &command parameters:",
+    ebProgramStyle = AddField(files, filesGrid, 4, "ebProgramStyle", "Program co&mmand parameters:",
                               "Enter definition for program parameters style.", &TemplateRecord::ProgramStyle,
                               "btnProgramStyle", "");
     filesGrid->setRowStretch(5, 1);
 
-    tnbTemplateEditor->addTab(styles, "&Styles");
-    tnbTemplateEditor->addTab(sortGroup, "&Sort/Group");
-    tnbTemplateEditor->addTab(files, "&Files");
+    tnbTemplateEditor->addTab(styles, "St&yles");
+    tnbTemplateEditor->addTab(sortGroup, "Sort/Gro&up");
+    tnbTemplateEditor->addTab(files, "Fi&les");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper);

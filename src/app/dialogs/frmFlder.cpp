@@ -76,6 +76,7 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
                                   "Select to enable inserting MPEG audio files.");
     cbWinAmp = Make<QCheckBox>(this, "cbWinAmp", FolderLabel(FileKindM3U),
                                "Check to enable inserting WinAmp playlists.");
+    cbPLS = Make<QCheckBox>(this, "cbPLS", FolderLabel(FileKindPLS), "Check to enable inserting PLS playlists.");
     cbMPEGData = Make<QCheckBox>(this, "cbMPEGData", FolderLabel(FileKindCatalogue),
                                  "Check to enable inserting MPEG DataFiles.");
     cbOtherAudio = Make<QCheckBox>(this, "cbOtherAudio", FolderLabel(FileKindOtherAudio),
@@ -113,6 +114,7 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
     rbImportAll->setChecked(!selection_.SelectedTypes);
     cbMPEGAudio->setChecked(selection_.MPEGAudio);
     cbWinAmp->setChecked(selection_.WinAmp);
+    cbPLS->setChecked(selection_.PLS);
     cbMPEGData->setChecked(selection_.MPEGData);
     cbOtherAudio->setChecked(selection_.OtherAudio);
     UpdateEnabledStates();
@@ -120,7 +122,7 @@ TfrmFolderSelect::TfrmFolderSelect(QWidget* parent, TAppSettings& settings, TAdd
     // The enabled states follow clicks, not typing.
     for (QRadioButton* radio : {rbImportSelectedTypes, rbImportAll})
         connect(radio, &QRadioButton::clicked, this, &TfrmFolderSelect::UpdateEnabledStates);
-    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData, cbOtherAudio})
+    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbPLS, cbMPEGData, cbOtherAudio})
         connect(box, &QCheckBox::clicked, this, &TfrmFolderSelect::UpdateEnabledStates);
     connect(btnSelectFolder, &QPushButton::clicked, this, &TfrmFolderSelect::btnSelectFolderClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmFolderSelect::btnOKClick);
@@ -138,6 +140,7 @@ void TfrmFolderSelect::ReadControls()
     selection_.SelectedTypes = rbImportSelectedTypes->isChecked();
     selection_.MPEGAudio = cbMPEGAudio->isChecked();
     selection_.WinAmp = cbWinAmp->isChecked();
+    selection_.PLS = cbPLS->isChecked();
     selection_.MPEGData = cbMPEGData->isChecked();
     selection_.OtherAudio = cbOtherAudio->isChecked();
 }
@@ -147,6 +150,7 @@ QCheckBox* TfrmFolderSelect::TypeBox(int kind) const
     switch (kind) {
     case FileKindAudio: return cbMPEGAudio;
     case FileKindM3U: return cbWinAmp;
+    case FileKindPLS: return cbPLS;
     case FileKindOtherAudio: return cbOtherAudio;
     default: return cbMPEGData;
     }
@@ -156,7 +160,7 @@ void TfrmFolderSelect::UpdateEnabledStates()
 {
     ReadControls();
     selection_.UpdateEnabledStates();
-    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbMPEGData, cbOtherAudio})
+    for (QCheckBox* box : {cbMPEGAudio, cbWinAmp, cbPLS, cbMPEGData, cbOtherAudio})
         box->setEnabled(selection_.TypeBoxesEnabled);
     btnOK->setEnabled(selection_.InsertEnabled);
 }

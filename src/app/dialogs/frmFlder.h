@@ -59,6 +59,7 @@ private:
     QRadioButton* rbImportSelectedTypes;
     QCheckBox* cbMPEGAudio;
     QCheckBox* cbWinAmp;
+    QCheckBox* cbPLS;
     QCheckBox* cbMPEGData;
     QCheckBox* cbOtherAudio;
     QRadioButton* rbImportAll;

@@ -2,6 +2,7 @@
 
 #include "app/LocalText.h"
 #include "sonotool/Messages.h"
+#include "sonotool/macros/BuiltInMacros.h"
 #include "text/IniFile.h"
 
 #include <QGuiApplication>
@@ -139,13 +140,23 @@ void TfrmUMac::btnOKClick()
     if (QWidget* editor = sgMacros_->focusWidget(); editor && editor != sgMacros_)
         sgMacros_->setFocus();
     const TUserMacroProblem problem = table_.Check();
-    if (problem.Text.empty()) {
-        accept();
+    if (!problem.Text.empty()) {
+        ShowMessage(TMsgKind::Warning, TMsgButtons::OK, problem.Text);
+        sgMacros_->setCurrentCell(problem.Row, static_cast<int>(problem.Column));
+        sgMacros_->setFocus();
         return;
     }
-    ShowMessage(TMsgKind::Warning, TMsgButtons::OK, problem.Text);
-    sgMacros_->setCurrentCell(problem.Row, static_cast<int>(problem.Column));
-    sgMacros_->setFocus();
+    // The catalogue alone: the program's registry holds the user macros too.
+    static TMacroDefinitions builtIns;
+    if (builtIns.Count() == 0)
+        RegisterBuiltInMacros(builtIns);
+    const TUserMacroProblem clash = table_.BuiltInClash(builtIns);
+    if (!clash.Text.empty() && ShowMessage(TMsgKind::Warning, TMsgButtons::YesNo, clash.Text) != TMsgAnswer::Yes) {
+        sgMacros_->setCurrentCell(clash.Row, static_cast<int>(clash.Column));
+        sgMacros_->setFocus();
+        return;
+    }
+    accept();
 }
 
 void TfrmUMac::ApplyEnabling()

@@ -23,7 +23,8 @@ public:
     void btnAddClick();
     void btnDeleteClick();
     // OK: accepts when the table has no problem; otherwise shows it and puts
-    // the focus on its cell.
+    // the focus on its cell. A name of a built-in item is asked about
+    // (BuiltInClash): No returns to its cell.
     void btnOKClick();
 
 private:

@@ -3,8 +3,11 @@
 #include "text/TextHelpers.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -235,4 +238,18 @@ TFileFacts FileFactsOf(std::string_view path, const struct stat& st)
     if (S_ISREG(st.st_mode))
         facts.FileAttr |= 32;
     return facts;
+}
+
+std::string FileReadFailureReason(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "It is a folder.";
+    if (::access(path.c_str(), R_OK) != 0)
+        return std::strerror(errno);
+    if (S_ISREG(info.st_mode) && info.st_size == 0)
+        return "The file is empty.";
+    return "No MPEG audio was found in it: the file is damaged, or of a kind the program does not read.";
 }

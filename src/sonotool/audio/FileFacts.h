@@ -83,6 +83,12 @@ TDateTime FileDateTime(const TMPEGAudio& audio);
 // VolumeLabel := the first 20 bytes of label.
 void SetVolumeLabel(TMPEGAudio& audio, std::string_view label);
 
+// Why a file named as input could not be read, in one sentence for the line
+// under an error prompt: the system's reason when it cannot be opened
+// ("No such file or directory", "Permission denied"), else that it is a
+// folder, empty, or holds nothing the program reads.
+std::string FileReadFailureReason(const std::string& path);
+
 // Last-write time (local) and attribute bits of a file, as Read stores them.
 // A time before 1980 gives 1 January 1980 00:00:00, after 2107 the last DOS moment.
 struct TFileFacts {

@@ -1,6 +1,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 
 #include "sonotool/audio/ByteOrder.h"
+#include "sonotool/audio/FileFacts.h"
 
 #include <array>
 #include <cstring>
@@ -215,5 +216,6 @@ std::string TMPEGAudio::ProtectionText(std::string_view yes, std::string_view no
 TMsgAnswer DefaultFileErrorPrompt(TMPEGAudio& audio)
 {
     return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
-                       std::string(FileOpenErrorText) + audio.FileName());
+                       std::string(FileOpenErrorText) + audio.FileName() + "\r\n" +
+                           FileReadFailureReason(audio.FileName()));
 }

@@ -19,7 +19,8 @@
 
 TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
 {
-    return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore, "Error opening file: " + fileName);
+    return ShowMessage(TMsgKind::Error, TMsgButtons::CancelRetryIgnore,
+                       "Error opening file: " + fileName + "\r\n" + FileReadFailureReason(fileName));
 }
 
 void TMPEGAudioList::Clear()
@@ -101,9 +102,12 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
 
 int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
 {
-    int result = 0;
+    // An entry that fails has had its own prompt; it does not make the list
+    // file itself a failure (the caller would then blame the list).
+    int last = 0;
     TListEntry entry;
     while (reader.Next(entry)) {
+        int result = 0;
         if (entry.IsRecord) {
             AddRecord(entry.Record);
             result = Count() - 1;
@@ -115,10 +119,12 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
             result = LoadCancelled;
         if (result == LoadCancelled)
             return result;
+        if (result >= 0)
+            last = result;
         if (entry.Position % 30 == 0)
             ProcessMessages();
     }
-    return reader.Failed() ? LoadFailed : result;
+    return reader.Failed() ? LoadFailed : last;
 }
 
 int TMPEGAudioList::LoadPlaylist(const std::string& fileName, TPlaylist (*parse)(std::string_view text))

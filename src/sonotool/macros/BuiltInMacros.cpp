@@ -85,13 +85,13 @@ void AssignDurationForm(std::string& v, int seconds)
     const int minutes = (seconds % 3600) / 60;
     if (seconds >= 3600) {
         AssignDecimal(v, seconds / 3600);
-        v.push_back(FormatConventions.TimeSeparator);
+        v += FormatConventions.TimeSeparator;
         v.push_back(static_cast<char>('0' + minutes / 10));
         v.push_back(static_cast<char>('0' + minutes % 10));
     } else {
         AssignDecimal(v, minutes);
     }
-    v.push_back(FormatConventions.TimeSeparator);
+    v += FormatConventions.TimeSeparator;
     v.push_back(static_cast<char>('0' + (seconds % 60) / 10));
     v.push_back(static_cast<char>('0' + seconds % 10));
 }
