@@ -24,7 +24,8 @@ bool IsSwitch(const std::string& argument)
 // The options of a listing that take a value.
 constexpr std::string_view ListingValueOptions[] = {"--style", "--template", "--template-file", "--sort",
                                                     "--group", "-o",         "--output",        "--tags",
-                                                    "--id3v1-encoding", "--export-to", "--type"};
+                                                    "--id3v1-encoding", "--export-to", "--type",
+                                                    "--catalogue-version"};
 constexpr std::string_view SettingsOption = "--settings";
 
 // The name of "--name=value"; any other argument as it stands.
@@ -73,6 +74,8 @@ void SetListingValue(TListingRequest& listing, std::string_view name, std::strin
         listing.ExportTo = std::move(value);
     else if (name == "--type")
         listing.ExportType = std::move(value);
+    else if (name == "--catalogue-version")
+        listing.CatalogueVersion = std::move(value);
 }
 
 TCommandLine ParseListingCommandLine(const std::vector<std::string>& arguments)
