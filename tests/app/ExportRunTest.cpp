@@ -328,6 +328,7 @@ TEST_F(ExportRunTest, ACatalogueIsVersion20WithEveryTagFieldUnlessOlderProgramsA
     options.SortData = true;
     options.SortStyle = "%Title%";
     options.FileName = dir.File("cd.m3d");
+    options.ReadOptions.TagSource = TTagSource::ID3v2First;
 
     ASSERT_EQ(Run(), TExportResult::Written);
     TMPEGAudioList list;
