@@ -1,12 +1,15 @@
 // The audio list's formats and sort at 100,000 records, each beside the plain
 // work it cannot avoid, measured in the same run:
-//   catalogue load  vs reading the same bytes from the file
+//   catalogue load  vs reading the same bytes from the file; version 2.0 vs
+//                   the same records in 1.2 (goal: at most 1.5 times the
+//                   time; counter size_ratio: the file size, goal at most 2)
 //   sort by "%Artist%%Title%"  vs expanding the same keys (plain and compiled)
 //   sort by "%Artist%" (4,000 keys, each shared by about 25 records), without
 //                   and with a progress callback, where the order of equal
 //                   keys needs the quicksort's partitioning
 //   M3U write       vs writing the same bytes (and vs that plus one stat per name)
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/audio/TagFields.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
 #include "sonotool/macros/CompiledStyle.h"
@@ -33,7 +36,8 @@ constexpr int DistinctFiles = 1000;
 struct Fixture {
     fs::path folder;
     std::vector<TMPEGAudioData> data;
-    std::string catalogue;
+    std::string catalogue;    // version 1.2
+    std::string catalogue20;  // the same records, with the fields of ordinary tagged files
 
     Fixture()
     {
@@ -65,7 +69,22 @@ struct Fixture {
         for (const auto& d : data)
             list.AddRecord(d);
         catalogue = (folder / "all.m3d").string();
-        list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("Bench"), {});
+        list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("Bench"), {.CatalogueVersion = CatalogueFormat::Version12});
+        // What an export of ordinary ID3v2-tagged files keeps: the fields of
+        // the tag's usual frames.
+        for (int i = 0; i < list.Count(); ++i) {
+            TMPEGAudio& audio = list.Items(i);
+            auto fields = std::make_shared<TTagFields>();
+            fields->AddOnce("TITLE", audio.Data.Title.View());
+            fields->AddOnce("ARTIST", audio.Data.Artist.View());
+            fields->AddOnce("ALBUM", audio.Data.Album.View());
+            fields->AddOnce("DATE", "2001");
+            fields->AddOnce("TRACKNUMBER", std::to_string(i % 20 + 1) + "/20");
+            fields->AddOnce("GENRE", "Rock");
+            audio.Fields = std::move(fields);
+        }
+        catalogue20 = (folder / "all20.m3d").string();
+        list.SaveCatalogue(catalogue20, CatalogueInfoWithTitle("Bench"), {.CatalogueVersion = CatalogueFormat::Version20});
         RegisterBuiltInMacros();
     }
     ~Fixture() { fs::remove_all(folder); }
@@ -105,6 +124,21 @@ void BM_CatalogueLoad(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(fixture.catalogue)));
+}
+
+void BM_CatalogueLoad20(benchmark::State& state)
+{
+    Fixture& fixture = Data();
+    for (auto _ : state) {
+        TMPEGAudioList list;
+        benchmark::DoNotOptimize(list.LoadCatalogue(fixture.catalogue20));
+        state.PauseTiming();
+        list.Clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(fixture.catalogue20)));
+    state.counters["size_ratio"] = static_cast<double>(fs::file_size(fixture.catalogue20)) /
+                                   static_cast<double>(fs::file_size(fixture.catalogue));
 }
 
 void BM_CatalogueReadPlain(benchmark::State& state)
@@ -226,6 +260,7 @@ void BM_M3UWritePlainWithStat(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueLoad20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByArtistTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSortKeys)->Unit(benchmark::kMillisecond);

@@ -465,7 +465,8 @@ TEST_F(SettingsTest, SectionsAndKeysAreWrittenInShutdownOrder)
     EXPECT_EQ(ini.ReadSection("Export"),
               (std::vector<std::string>{"ExportFile", "ExportType", "ExportAppend", "ExportRelativePath",
                                         "ExportValid", "ExportSortData", "ExportSortDataStyle1",
-                                        "ExportSortDescending", "ExportCatalogueTitle"}));
+                                        "ExportSortDescending", "ExportCatalogueTitle",
+                                        "ExportCatalogueCompatible"}));
     EXPECT_EQ(ini.ReadSection("OSIF"),
               (std::vector<std::string>{"DecimalSeparator", "DecimalSeparatorOverride", "ThousandSeparator",
                                         "ThousandSeparatorOverride", "ShortDateFormat", "ShortDateFormatOverride",
@@ -533,6 +534,7 @@ ExportSortData=0
 ExportSortDataStyle1=" "
 ExportSortDescending=1
 ExportCatalogueTitle=""My" music "
+ExportCatalogueCompatible=0
 [FolderSelection]
 InsertSubfolders=0
 InsertSelectedTypes=0
@@ -620,6 +622,7 @@ ExportSortData=1
 ExportSortDataStyle1="%Artist%%Title% "
 ExportSortDescending=0
 ExportCatalogueTitle=
+ExportCatalogueCompatible=0
 [FolderSelection]
 InsertSubfolders=1
 InsertSelectedTypes=1

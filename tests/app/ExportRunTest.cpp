@@ -6,6 +6,9 @@
 #include "app/core/InputList.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
+#include "sonotool/audio/TagFields.h"
+#include "sonotool/lists/Catalogue.h"
+#include "support/Id3v2Fixture.h"
 #include "support/MpegFixture.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedMessages.h"
@@ -86,6 +89,8 @@ TEST(ExportOptionsTest, TheSettingsKeepEverythingButTheVolumeLabel)
     options.SortDescending = true;
     options.CatalogueTitle = std::string(40, 'T');
     options.VolumeLabel = "CD1";
+    EXPECT_FALSE(options.CatalogueCompatible) << "version 2.0 unless asked";
+    options.CatalogueCompatible = true;
     StoreExportOptions(options, settings);
 
     TExportOptions back = ExportOptionsOf(settings);
@@ -305,6 +310,53 @@ TEST_F(ExportRunTest, ACatalogueCarriesTheTitlesFirst30CharactersAndTheLabelOnEv
     const WrittenCatalogue written = ReadCatalogue(options.FileName);
     EXPECT_EQ(written.title, options.CatalogueTitle.substr(0, 30));
     EXPECT_THAT(written.labels, ElementsAre("CD1", "CD1", "CD1"));
+}
+
+TEST_F(ExportRunTest, ACatalogueIsVersion20WithEveryTagFieldUnlessOlderProgramsAreToReadIt)
+{
+    const std::string longTitle = "A title of well over thirty bytes, kept whole";
+    MpegFileSpec spec;
+    spec.FrameCount = 20;
+    spec.Lead = Id3v2Tag({.Version = 3,
+                          .Frames = {TextFrame("TIT2", longTitle), TextFrame("TPE1", "Various"),
+                                     TextFrame("TPE2", "Album Artist"), TextFrame("TPOS", "2/3")}});
+    const std::string song = dir.File("music/v2.mp3");
+    WriteMpegFile(song, spec);
+    inputs.push_back({song, true});
+    options.Type = ExportTypeCatalogue;
+    options.RelativePath = false;
+    options.SortData = true;
+    options.SortStyle = "%Title%";
+    options.FileName = dir.File("cd.m3d");
+    options.ReadOptions.TagSource = TTagSource::ID3v2First;
+
+    ASSERT_EQ(Run(), TExportResult::Written);
+    TMPEGAudioList list;
+    TCatalogueInfo info;
+    ASSERT_EQ(list.LoadCatalogue(options.FileName, &info), 0);
+    EXPECT_EQ(info.Version, CatalogueFormat::Version20);
+    ASSERT_EQ(list.Count(), 4);
+    const TMPEGAudio& v2 = list.Items(0);  // "A title..." sorts first
+    EXPECT_EQ(v2.Whole.Title, longTitle);
+    ASSERT_TRUE(v2.Fields);
+    EXPECT_EQ(v2.Fields->Value("ALBUMARTIST"), "Album Artist");
+    EXPECT_EQ(v2.Fields->Value("DISCNUMBER"), "2/3");
+    EXPECT_EQ(v2.Fields->Value("ARTIST"), "Various") << "every field, not only those a style named";
+
+    // Version 1.2: the head and the fixed records of the same songs, nothing more.
+    options.CatalogueCompatible = true;
+    ASSERT_EQ(Run(), TExportResult::Written);
+    std::string expected;
+    TCatalogueInfo head = CatalogueInfoWithTitle("Title");
+    head.Version = CatalogueFormat::Version12;
+    TCatalogueWriter writer(head);
+    ASSERT_TRUE(writer.Begin(nullptr, false, expected));
+    for (int i = 0; i < list.Count(); ++i) {
+        const TMPEGAudioRecordBytes record = ToBytes(list.Items(i).Data);
+        expected.append(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    EXPECT_EQ(expected.substr(0, 10), std::string("\x09MP3DATA\x01\x02", 10));
+    EXPECT_EQ(ReadWholeFile(options.FileName), expected);
 }
 
 TEST_F(ExportRunTest, ABlankVolumeLabelLeavesEachRecordsOwnLabel)

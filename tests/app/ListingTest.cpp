@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -364,3 +365,100 @@ TEST_F(Listing, ErrorsWriteNothingAndGiveStatusOne)
 }
 
 } // namespace
+
+namespace {
+// Every item a style may name, each whole, but those whose value does not
+// come from the record: the short name (asked of the file system), the run's
+// date and time, and the output path (a listing's own temporary folder).
+std::string AllItemsStyle()
+{
+    std::string style;
+    for (int i = 0; i < MacroDefinitions.Count(); ++i) {
+        const std::string& name = MacroDefinitions.Item(i).ShortName;
+        if (name == "FNS" || name == "CD" || name == "CT" || name == "OP")
+            continue;
+        style += name + "=%" + name + ",T%|";
+    }
+    for (const char* field : {"ALBUMARTIST", "COMPOSER", "DISCNUMBER", "TRACKNUMBER", "TPE2", "MOOD", "GENRE"})
+        style += std::string(field) + "=%Tag:" + field + ",T%|";
+    return style;
+}
+// The item values of a document in order, to show which ones differ.
+std::vector<std::string> Items(const std::string& document)
+{
+    std::vector<std::string> items;
+    std::size_t at = 0;
+    for (std::size_t bar; (bar = document.find('|', at)) != std::string::npos; at = bar + 1)
+        items.push_back(document.substr(at, bar - at));
+    items.push_back(document.substr(at));
+    return items;
+}
+} // namespace
+
+// A collection of MPEG files with ID3v2 values longer than the record's
+// fields and tag fields, and files of other formats made by ffmpeg: the
+// document from a version 2.0 catalogue of them is the document from the
+// files; a 1.2 catalogue loses the long values.
+TEST_F(Listing, ADocumentFromAVersion20CatalogueIsTheDocumentFromTheFiles)
+{
+    const std::string collection = (dir.Path() / "collection").string();
+    const std::string deep = collection + "/" + std::string(200, 'd');
+    fs::create_directories(deep);
+    const std::string longText = "A value of well over thirty bytes: ÄÖÜ and more";
+    MpegFileSpec spec;
+    spec.FrameCount = 30;
+    spec.Tag = Id3v1Spec{.Title = "Short", .Artist = "ID3v1 artist", .Genre = 8};
+    spec.Lead = Id3v2Tag({.Version = 4,
+                          .Frames = {TextFrame("TIT2", "Title: " + longText, Utf8),
+                                     TextFrame("TPE1", "Artist: " + longText, Utf8),
+                                     TextFrame("TALB", "Album: " + longText, Utf8),
+                                     TextFrame("TCON", "Vaporwave", Utf8), TextFrame("TPE2", "Various Ärtists", Utf8),
+                                     TextFrame("TCOM", "Dvořák", Utf8), TextFrame("TPOS", "2/3"),
+                                     TextFrame("TRCK", "7/14"), TextFrame("TMOO", "calm")}});
+    WriteMpegFile(deep + "/" + std::string(80, 'n') + ".mp3", spec);  // a name of over 255 bytes
+    WriteMpegFile(collection + "/plain.mp3", MpegFileSpec{.FrameCount = 10});
+    for (const char* name : {"fields.flac", "fields.m4a", "fields.ogg", "fields.opus", "fields.mp3",
+                             "flac-long-title.flac", "flac24.flac", "aac.m4a", "pcm16.wav"})
+        fs::copy_file(std::string(TRACKLORE_TEST_DATA) + "/formats/" + name, collection + "/" + name);
+
+    const std::string style = AllItemsStyle();
+    ASSERT_EQ(Run(Styled(style, {collection})), 0);
+    const std::string fromFiles = output;
+    ASSERT_EQ(std::count(fromFiles.begin(), fromFiles.end(), '|'), 11 * std::count(style.begin(), style.end(), '|'));
+    for (const std::string& expected : std::vector<std::string>{"Title: " + longText, "Various Ärtists", "DN=2|DT=3|", "MOOD=calm|",
+                                        std::string(80, 'n') + ".mp3", "COD=FLAC|", "COD=AAC|"})
+        EXPECT_NE(fromFiles.find(expected), std::string::npos) << expected;
+
+    fs::create_directories(dir.Path() / "lists");
+    const std::string catalogue = dir.File("lists/all.m3d");
+    TListingRequest request;
+    request.Wanted = true;
+    request.ExportTo = catalogue;
+    request.Paths = {collection};
+    ASSERT_EQ(Run(request), 0);
+    ASSERT_EQ(Run(Styled(style, {catalogue})), 0);
+    EXPECT_EQ(Items(output), Items(fromFiles));
+
+    request.CatalogueVersion = "1.2";
+    ASSERT_EQ(Run(request), 0);
+    ASSERT_EQ(Run(Styled(style, {catalogue})), 0);
+    EXPECT_EQ(output.find("Title: " + longText), std::string::npos);
+    EXPECT_EQ(output.find("Various Ärtists"), std::string::npos);
+}
+
+TEST_F(Listing, TheCatalogueVersionIsForACatalogueExportAndIs12Or20)
+{
+    TListingRequest request;
+    request.Wanted = true;
+    request.Paths = {music};
+    request.ExportTo = dir.File("x.m3u");
+    request.CatalogueVersion = "1.2";
+    EXPECT_EQ(Run(request), 1);
+    request.ExportTo = dir.File("x.m3d");
+    request.CatalogueVersion = "1.3";
+    EXPECT_EQ(Run(request), 1);
+    EXPECT_FALSE(fs::exists(dir.File("x.m3d")));
+    request.CatalogueVersion = "1.2";
+    EXPECT_EQ(Run(request), 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("x.m3d")).substr(0, 10), std::string("\x09MP3DATA\x01\x02", 10));
+}

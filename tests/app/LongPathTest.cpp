@@ -84,7 +84,18 @@ TEST_F(LongPath, IsListedWholeInADocumentAndAPlaylistAndCutWithAWarningInACatalo
     EXPECT_THAT(ReadWholeFile(dir.File("out.m3u")), ::testing::HasSubstr(untagged + "\r\n"));
     EXPECT_THAT(messages.Texts(), ::testing::IsEmpty()) << "a document and a playlist hold the whole names";
 
-    ASSERT_EQ(list.SaveCatalogue(dir.File("out.m3d"), CatalogueInfoWithTitle("long"), TListSaveOptions{}), 0);
+    // Version 2.0 keeps the whole names.
+    ASSERT_EQ(list.SaveCatalogue(dir.File("whole.m3d"), CatalogueInfoWithTitle("long"), TListSaveOptions{}), 0);
+    EXPECT_THAT(messages.Texts(), ::testing::IsEmpty());
+    TMPEGAudioList whole;
+    ASSERT_EQ(whole.LoadCatalogue(dir.File("whole.m3d")), 0);
+    ASSERT_EQ(whole.Count(), 2);
+    EXPECT_EQ(whole.Items(0).FileName(), tagged);
+
+    // Version 1.2 cuts them, and says so.
+    ASSERT_EQ(list.SaveCatalogue(dir.File("out.m3d"), CatalogueInfoWithTitle("long"),
+                                 TListSaveOptions{.CatalogueVersion = CatalogueFormat::Version12}),
+              0);
     ASSERT_EQ(messages.Texts().size(), 1u) << "one warning for the whole export";
     EXPECT_THAT(messages.Texts()[0], ::testing::StartsWith("2 file names were longer than 255 bytes"));
     TMPEGAudioList stored;
@@ -94,7 +105,8 @@ TEST_F(LongPath, IsListedWholeInADocumentAndAPlaylistAndCutWithAWarningInACatalo
 
     // A relative name that fits is no cut name.
     ASSERT_EQ(list.SaveCatalogue(dir.File(folder.substr(dir.Path().string().size() + 1) + "here.m3d"),
-                                 CatalogueInfoWithTitle("here"), TListSaveOptions{.RelativePaths = true}),
+                                 CatalogueInfoWithTitle("here"),
+                                 TListSaveOptions{.RelativePaths = true, .CatalogueVersion = CatalogueFormat::Version12}),
               0);
     EXPECT_EQ(messages.Texts().size(), 1u);
 }

@@ -2,6 +2,7 @@
 // damaged files, append, relative names.
 #include "CatalogueBytes.h"
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/audio/TagFields.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/BuiltInMacros.h"
@@ -32,13 +33,78 @@ TEST_F(CatalogueTest, ThreeRecordsMakeAFileOf1747BytesWithTheHeaderInFront)
     for (const char* title : {"One", "Two", "Three"})
         list.AddRecord(CatalogueRecord("/music/" + std::string(title) + ".mp3", title));
     const std::string file = dir.File("all.m3d");
-    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("My Collection"), {}), 0);
+    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("My Collection"), {.CatalogueVersion = 0x0102}), 0);
     const std::string bytes = ReadWholeFile(file);
     ASSERT_EQ(bytes.size(), 1747u);
     EXPECT_EQ(bytes.substr(0, 21), std::string("\x09MP3DATA\x01\x02\x07TLOR4.0\x01\xFA\x00", 21));
     EXPECT_EQ(bytes.substr(21, 14), std::string("\x0DMy Collection"));
     EXPECT_EQ(bytes.substr(35, 236), std::string(236, '\0'));
     EXPECT_EQ(bytes.substr(271, 492), RecordBytes(list.Items(0).Data));
+}
+
+TEST_F(CatalogueTest, ByDefaultVersion20WithASizeInFrontOfEachRecord)
+{
+    for (const char* title : {"One", "Two", "Three"})
+        list.AddRecord(CatalogueRecord("/music/" + std::string(title) + ".mp3", title));
+    const std::string file = dir.File("all.m3d");
+    EXPECT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("My Collection"), {}), 0);
+    const std::string bytes = ReadWholeFile(file);
+    ASSERT_EQ(bytes.size(), 1747u + 3 * 4) << "records without whole texts or fields hold only the fixed part";
+    EXPECT_EQ(bytes.substr(0, 21), std::string("\x09MP3DATA\x02\x00\x07TLOR4.0\x01\xFA\x00", 21));
+    EXPECT_EQ(bytes.substr(271, 4), std::string("\xEC\x01\x00\x00", 4));
+    EXPECT_EQ(bytes.substr(275, 492), RecordBytes(list.Items(0).Data));
+}
+
+TEST_F(CatalogueTest, Version20KeepsWholeTextsLongNamesAndTagFields)
+{
+    const std::string longName = "/music/" + std::string(270, 'x') + ".flac";
+    TMPEGAudioData data = CatalogueRecord("/music/a.mp3", "A title cut to its thirty byte");
+    list.AddRecord(data);
+    TMPEGAudio& audio = list.Items(0);
+    audio.SetFileName(longName);
+    audio.Whole = {.Title = "A title cut to its thirty bytes by the field", .Artist = "An artist, also of more than thirty",
+                   .Album = "An album of more than thirty bytes", .Comment = "A comment of more than thirty bytes",
+                   .Genre = "Vaporwave"};
+    auto fields = std::make_shared<TTagFields>();
+    fields->AddOnce("ALBUMARTIST", "Various Ärtists");
+    fields->AddOnce("DISCNUMBER", "2/3");
+    fields->AddOnce("REPLAYGAIN_TRACK_GAIN", "-6.48 dB");
+    audio.Fields = fields;
+    list.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
+    const std::string file = dir.File("all.m3d");
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("T"), {}), 0);
+    EXPECT_TRUE(messages.Texts().empty()) << "no name was cut";
+
+    TMPEGAudioList reread;
+    ASSERT_EQ(reread.LoadCatalogue(file), 0);
+    ASSERT_EQ(reread.Count(), 2);
+    const TMPEGAudio& back = reread.Items(0);
+    EXPECT_EQ(RecordBytes(back.Data), RecordBytes(audio.Data));
+    EXPECT_EQ(back.FileNameView(), longName);
+    EXPECT_EQ(back.Whole.Title, audio.Whole.Title);
+    EXPECT_EQ(back.Whole.Artist, audio.Whole.Artist);
+    EXPECT_EQ(back.Whole.Album, audio.Whole.Album);
+    EXPECT_EQ(back.Whole.Comment, audio.Whole.Comment);
+    EXPECT_EQ(back.Whole.Genre, "Vaporwave");
+    TMacroDefinitions items;
+    RegisterBuiltInMacros(items);
+    EXPECT_EQ(items.ExpandText("%AlbumArtist,T%|%Disc,T%|%DiscTotal,T%|%Tag:replaygain_track_gain,T%", back),
+              "Various Ärtists|2|3|-6.48 dB");
+    EXPECT_EQ(items.ExpandText("%Title,T%|%Genre,T%", back), "A title cut to its thirty bytes by the field|Vaporwave");
+    // A record without them gets none from the one before.
+    EXPECT_EQ(reread.Items(1).Fields, nullptr);
+    EXPECT_EQ(reread.Items(1).Whole.Title, "");
+    EXPECT_EQ(reread.Items(1).FileNameView(), "/music/b.mp3");
+
+    // The same list in version 1.2: the fixed fields only, and the cut name reported.
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("T"), {.CatalogueVersion = 0x0102}), 0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].substr(0, 40), "1 file name was longer than 255 bytes an");
+    TMPEGAudioList old;
+    ASSERT_EQ(old.LoadCatalogue(file), 0);
+    EXPECT_EQ(old.Items(0).FileNameView(), longName.substr(0, 255));
+    EXPECT_EQ(old.Items(0).Whole.Title, "");
+    EXPECT_EQ(old.Items(0).Fields, nullptr);
 }
 
 TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
@@ -60,7 +126,7 @@ TEST_F(CatalogueTest, ACatalogueReadsBackRecordForRecord)
     EXPECT_EQ(RecordBytes(reread.Items(0).Data), RecordBytes(list.Items(0).Data));
     EXPECT_EQ(RecordBytes(reread.Items(1).Data), RecordBytes(odd));
     EXPECT_EQ(reread.Items(1).ReadOptions.DefaultArtist, "Nobody");
-    EXPECT_EQ(info.Version, 0x0102);
+    EXPECT_EQ(info.Version, 0x0200);
     EXPECT_EQ(info.Creator, "TLOR4.0");
     EXPECT_EQ(info.HeaderKind, 1);
     EXPECT_EQ(info.HeaderSize, 250);
@@ -115,20 +181,23 @@ TEST_F(CatalogueTest, RecordsOfOtherFormatsReadBackWithTheirFormat)
     // One MPEG record among them keeps its form.
     list.AddRecord(CatalogueRecord("/music/g.mp3", "G"));
     const std::string file = dir.File("mixed.m3d");
-    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Mixed"), {}), 0);
+    TMacroDefinitions items;
+    RegisterBuiltInMacros(items);
+    for (const int version : {0x0102, 0x0200}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("Mixed"), {.CatalogueVersion = version}), 0);
 
     TMPEGAudioList reread;
     ASSERT_EQ(reread.LoadCatalogue(file), 0);
     ASSERT_EQ(reread.Count(), static_cast<int>(std::size(rows)) + 1);
-    TMacroDefinitions items;
-    RegisterBuiltInMacros(items);
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
         const TMPEGAudio& audio = reread.Items(i);
         SCOPED_TRACE(rows[i].fileName);
         EXPECT_EQ(audio.FileNameView(), rows[i].fileName);
         EXPECT_EQ(items.ExpandText("%COD,T%|%CH,T%|%BPS,T%|%SR,T%|%BR,T%|%D,T%", audio), rows[i].values);
-        // The catalogue keeps the start of each text that fits its field.
-        EXPECT_EQ(items.ExpandText("%T,T%|%A,T%", audio), "A title of well over thirty by|Artist");
+        // Version 1.2 keeps the start of each text that fits its field, 2.0 the whole text.
+        EXPECT_EQ(items.ExpandText("%T,T%|%A,T%", audio),
+                  (version == 0x0102 ? "A title of well over thirty by" : longTitle) + "|Artist");
         EXPECT_EQ(RecordBytes(audio.Data), RecordBytes(list.Items(i).Data));
         // A reader that knows only MPEG sees a record without a header.
         EXPECT_EQ(audio.Data.Version, 0);
@@ -136,6 +205,7 @@ TEST_F(CatalogueTest, RecordsOfOtherFormatsReadBackWithTheirFormat)
     }
     EXPECT_EQ(items.ExpandText("%COD,T%|%CH,T%|%BPS,T%", reread.Items(static_cast<int>(std::size(rows)))),
               "MP3|2|0");
+    }
 }
 
 TEST_F(CatalogueTest, ProgressRunsFromOneToNAgainstN)
@@ -159,14 +229,18 @@ TEST_F(CatalogueTest, AnyByteTooFewOrTooManyMakesItDamaged)
 {
     list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
     list.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
-    const std::string file = dir.File("all.m3d");
-    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {}), 0);
-    const std::string bytes = ReadWholeFile(file);
-    TMPEGAudioList reread;
-    EXPECT_EQ(reread.LoadCatalogue(dir.Write("cut.m3d", bytes.substr(0, bytes.size() - 1))), LoadDamaged);
-    EXPECT_EQ(reread.LoadCatalogue(dir.Write("long.m3d", bytes + "x")), LoadDamaged);
-    EXPECT_EQ(reread.LoadFromFile(dir.File("cut.m3d")), LoadDamaged);
-    EXPECT_EQ(reread.Count(), 0);
+    list.Items(1).Whole.Title = "B, with a title of more than thirty bytes";
+    for (const int version : {0x0102, 0x0200}) {
+        SCOPED_TRACE(version);
+        const std::string file = dir.File("all.m3d");
+        ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.CatalogueVersion = version}), 0);
+        const std::string bytes = ReadWholeFile(file);
+        TMPEGAudioList reread;
+        EXPECT_EQ(reread.LoadCatalogue(dir.Write("cut.m3d", bytes.substr(0, bytes.size() - 1))), LoadDamaged);
+        EXPECT_EQ(reread.LoadCatalogue(dir.Write("long.m3d", bytes + "x")), LoadDamaged);
+        EXPECT_EQ(reread.LoadFromFile(dir.File("cut.m3d")), LoadDamaged);
+        EXPECT_EQ(reread.Count(), 0);
+    }
 }
 
 TEST_F(CatalogueTest, AHeaderWithoutRecordsLoadsNothing)
@@ -323,26 +397,34 @@ INSTANTIATE_TEST_SUITE_P(
                     OldLayout{1, 1, 324, 135, 137, 141, 142, 143, 149, 153, 155, 156, 157, 158, 159, 161, 79, 241, 249, 253}),
     [](const auto& row) { return "Version1_" + std::to_string(row.param.minor); });
 
-TEST_F(CatalogueTest, AppendingThreeToTwoGivesFive)
+TEST_F(CatalogueTest, AppendingThreeToTwoGivesFiveInTheVersionOfTheFile)
 {
-    const std::string file = dir.File("all.m3d");
-    list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
-    list.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
-    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle("First"), {.Append = true}), 0);
-    TMPEGAudioList more;
-    for (const char* title : {"C", "D", "E"})
-        more.AddRecord(CatalogueRecord("/music/x.mp3", title));
-    EXPECT_EQ(more.SaveCatalogue(file, CatalogueInfoWithTitle("Second"), {.Append = true}), 0);
+    // The records appended take the file's version, whatever the writer was asked for.
+    for (const auto& [first, second] : {std::pair{0x0102, 0x0200}, std::pair{0x0200, 0x0102}}) {
+        SCOPED_TRACE(first);
+        const std::string file = dir.File("all" + std::to_string(first) + ".m3d");
+        TMPEGAudioList some;
+        some.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
+        some.AddRecord(CatalogueRecord("/music/b.mp3", "B"));
+        ASSERT_EQ(some.SaveCatalogue(file, CatalogueInfoWithTitle("First"), {.Append = true, .CatalogueVersion = first}), 0);
+        TMPEGAudioList more;
+        for (const char* title : {"C", "D", "E"})
+            more.AddRecord(CatalogueRecord("/music/x.mp3", title));
+        more.Items(2).Whole.Title = "E, with a title of more than thirty bytes";
+        EXPECT_EQ(more.SaveCatalogue(file, CatalogueInfoWithTitle("Second"), {.Append = true, .CatalogueVersion = second}), 0);
 
-    TMPEGAudioList reread;
-    TCatalogueInfo info;
-    EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
-    ASSERT_EQ(reread.Count(), 5);
-    EXPECT_EQ(reread.Items(4).Data.Title.Str(), "E");
-    EXPECT_EQ(info.HeaderBlock, CatalogueInfoWithTitle("First").HeaderBlock);
+        TMPEGAudioList reread;
+        TCatalogueInfo info;
+        EXPECT_EQ(reread.LoadCatalogue(file, &info), 0);
+        EXPECT_EQ(info.Version, first);
+        ASSERT_EQ(reread.Count(), 5);
+        EXPECT_EQ(reread.Items(4).Data.Title.Str(), "E");
+        EXPECT_EQ(reread.Items(4).Whole.Title, first == 0x0200 ? more.Items(2).Whole.Title : "");
+        EXPECT_EQ(info.HeaderBlock, CatalogueInfoWithTitle("First").HeaderBlock);
+    }
 }
 
-TEST_F(CatalogueTest, AppendingToAnythingButAWholeVersion12CatalogueIsRefused)
+TEST_F(CatalogueTest, AppendingToAnythingButAWholeCatalogueOfVersion12Or20IsRefused)
 {
     list.AddRecord(CatalogueRecord("/music/a.mp3", "A"));
     std::string whole = CatalogueHead(1, 2, 250, false) + RecordBytes(CatalogueRecord("/music/b.mp3", "B"));
@@ -353,6 +435,8 @@ TEST_F(CatalogueTest, AppendingToAnythingButAWholeVersion12CatalogueIsRefused)
         {"v10.m3d", CatalogueHead(1, 0, 250, true) + std::string(408, '\0')},
         {"damaged.m3d", whole.substr(0, whole.size() - 1)},
         {"small.m3d", "\x09mp3data" + whole.substr(8)},
+        {"v20damaged.m3d", CatalogueHead(2, 0, 250, false) + std::string("\xEC\x01\x00\x00", 4) + std::string(491, '\0')},
+        {"v21.m3d", CatalogueHead(2, 1, 250, false)},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -372,7 +456,7 @@ TEST_F(CatalogueTest, RelativeNamesInsideTheCatalogueFolderWithTheRestOfTheField
     list.AddRecord(CatalogueRecord(Root() + "/CAT/music/b.mp3", "B"));
     const std::string file = dir.File("Cat/all.m3d");
     fs::create_directories(dir.File("Cat"));
-    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.RelativePaths = true}), 0);
+    ASSERT_EQ(list.SaveCatalogue(file, CatalogueInfoWithTitle(""), {.RelativePaths = true, .CatalogueVersion = 0x0102}), 0);
 
     const std::string bytes = ReadWholeFile(file);
     const size_t first = 21 + 250 + 162;

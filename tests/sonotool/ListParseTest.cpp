@@ -2,6 +2,7 @@
 // data catalogues of every record version.
 #include "CatalogueBytes.h"
 #include "sonotool/audio/FileFacts.h"
+#include "sonotool/audio/TagFields.h"
 #include "sonotool/lists/Catalogue.h"
 #include "sonotool/lists/M3U.h"
 #include "sonotool/lists/PLS.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -99,7 +101,16 @@ std::vector<TMPEGAudioData> ReadAll(TCatalogueReader& reader)
 }
 } // namespace
 
-TEST(CatalogueParseTest, WrittenRecordsReadBackByteForByteWithTheHead)
+TMPEGAudio Audio(const TMPEGAudioData& data)
+{
+    TMPEGAudio audio;
+    audio.Data = data;
+    return audio;
+}
+
+class CatalogueVersionTest : public testing::TestWithParam<int> {};
+
+TEST_P(CatalogueVersionTest, WrittenRecordsReadBackByteForByteWithTheHead)
 {
     TMPEGAudioData odd = CatalogueRecord("/music/odd.mp3", "Odd");
     odd.BitRate = -1;
@@ -107,16 +118,17 @@ TEST(CatalogueParseTest, WrittenRecordsReadBackByteForByteWithTheHead)
     odd.Reserved[0] = 0x55;
     TCatalogueInfo info = CatalogueInfoWithTitle("Title");
     info.Creator = "other";
+    info.Version = GetParam();
     TCatalogueWriter writer(info);
     std::string bytes;
     ASSERT_TRUE(writer.Begin(nullptr, false, bytes));
-    writer.Add(CatalogueRecord("/music/a.mp3", "A"), "/music/a.mp3", 1, bytes);
-    writer.Add(odd, "/music/odd.mp3", 2, bytes);
+    writer.Add(Audio(CatalogueRecord("/music/a.mp3", "A")), "/music/a.mp3", 1, bytes);
+    writer.Add(Audio(odd), "/music/odd.mp3", 2, bytes);
 
     std::istringstream in(bytes);
     TCatalogueReader reader(in);
     ASSERT_EQ(reader.State(), TCatalogueReader::TState::Whole);
-    EXPECT_EQ(reader.Info().Version, 0x0102);
+    EXPECT_EQ(reader.Info().Version, GetParam());
     EXPECT_EQ(reader.Info().Creator, "other");
     EXPECT_EQ(reader.Info().HeaderKind, 1);
     EXPECT_EQ(reader.Info().HeaderBlock, info.HeaderBlock);
@@ -126,6 +138,106 @@ TEST(CatalogueParseTest, WrittenRecordsReadBackByteForByteWithTheHead)
     EXPECT_EQ(RecordBytes(records[0]), RecordBytes(CatalogueRecord("/music/a.mp3", "A")));
     EXPECT_EQ(RecordBytes(records[1]), RecordBytes(odd));
     EXPECT_FALSE(reader.Failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, CatalogueVersionTest, testing::Values(0x0102, 0x0200),
+                         [](const auto& row) { return row.param == 0x0102 ? "Version12" : "Version20"; });
+
+namespace {
+std::string U32Bytes(std::uint32_t value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+std::string Item(int tag, const std::string& value) { return static_cast<char>(tag) + U32Bytes(static_cast<std::uint32_t>(value.size())) + value; }
+std::string FieldItem(const std::string& name, const std::string& value) { return Item(7, U32Bytes(static_cast<std::uint32_t>(name.size())) + name + value); }
+// A version 2.0 record of data and items.
+std::string Record20(const TMPEGAudioData& data, const std::string& items = {})
+{
+    return U32Bytes(static_cast<std::uint32_t>(492 + items.size())) + RecordBytes(data) + items;
+}
+} // namespace
+
+TEST(CatalogueParseTest, AVersion20RecordIsItsSizeTheFixedRecordAndItsItems)
+{
+    const std::string longName = "/music/" + std::string(300, 'n') + ".flac";
+    TMPEGAudio audio = Audio(CatalogueRecord("/music/a.flac", "A title of more than thirty by"));
+    audio.Whole.Title = "A title of more than thirty bytes, kept whole";
+    audio.Whole.Genre = "Vaporwave";
+    auto fields = std::make_shared<TTagFields>();
+    fields->AddOnce("ALBUMARTIST", "Various");
+    fields->AddOnce("DISCNUMBER", "1/2");
+    audio.Fields = fields;
+    TCatalogueInfo info = CatalogueInfoWithTitle("T");
+    info.Version = 0x0200;
+    TCatalogueWriter writer(info);
+    std::string bytes;
+    ASSERT_TRUE(writer.Begin(nullptr, false, bytes));
+    const std::size_t head = bytes.size();
+    EXPECT_EQ(bytes.substr(0, 10), std::string("\x09MP3DATA\x02\x00", 10));
+    writer.Add(audio, longName, 1, bytes);
+    EXPECT_EQ(writer.CutNames(), 0) << "the whole name is kept";
+
+    TMPEGAudioData fixed = audio.Data;
+    fixed.FileName = longName;  // its first 255 bytes
+    const std::string items = Item(6, longName) + Item(1, audio.Whole.Title) + Item(5, "Vaporwave") +
+                              FieldItem("ALBUMARTIST", "Various") + FieldItem("DISCNUMBER", "1/2");
+    EXPECT_EQ(bytes.substr(head), Record20(fixed, items));
+
+    // Read back, with an item of a later version among them that is skipped.
+    std::istringstream in(bytes.substr(0, head) + Record20(fixed, Item(200, "later") + items));
+    TCatalogueReader reader(in);
+    ASSERT_EQ(reader.State(), TCatalogueReader::TState::Whole);
+    TListEntry entry;
+    ASSERT_TRUE(reader.Next(entry));
+    EXPECT_EQ(RecordBytes(entry.Record), RecordBytes(fixed));
+    EXPECT_EQ(entry.LongFileName, longName);
+    EXPECT_EQ(entry.Whole.Title, audio.Whole.Title);
+    EXPECT_EQ(entry.Whole.Genre, "Vaporwave");
+    EXPECT_EQ(entry.Whole.Artist, "");
+    ASSERT_TRUE(entry.Fields);
+    EXPECT_EQ(entry.Fields->Value("AlbumArtist"), "Various");
+    EXPECT_EQ(entry.Fields->Value("DISCNUMBER"), "1/2");
+    EXPECT_FALSE(reader.Next(entry));
+    EXPECT_FALSE(reader.Failed());
+}
+
+TEST(CatalogueParseTest, AVersion20RecordStaysWithinTheSizeAReaderTakes)
+{
+    // Texts beyond a megabyte are cut at a character boundary; fields stop
+    // where the record would pass its largest size.
+    TMPEGAudio audio = Audio(CatalogueRecord("/music/a.mp3", "T"));
+    audio.Whole.Comment = std::string(TCatalogueWriter::MaxItemBytes - 1, 'x') + "\xC3\xA9 and more";
+    for (std::string* text : {&audio.Whole.Title, &audio.Whole.Artist, &audio.Whole.Album, &audio.Whole.Genre})
+        *text = std::string(2 * TCatalogueWriter::MaxItemBytes, 'a');
+    auto fields = std::make_shared<TTagFields>();
+    for (int i = 0; fields->Fields.size() == static_cast<std::size_t>(i); ++i)
+        fields->AddOnce("F" + std::to_string(i), "v");
+    audio.Fields = fields;
+    TCatalogueInfo info;
+    info.Version = 0x0200;
+    TCatalogueWriter writer(info);
+    std::string bytes;
+    ASSERT_TRUE(writer.Begin(nullptr, false, bytes));
+    const std::size_t head = bytes.size();
+    const std::string longName = "/" + std::string(2 * TCatalogueWriter::MaxItemBytes, 'n');
+    writer.Add(audio, longName, 1, bytes);
+    EXPECT_LE(bytes.size() - head - 4, CatalogueFormat::MaxRecordSize20);
+
+    std::istringstream in(bytes);
+    TCatalogueReader reader(in);
+    ASSERT_EQ(reader.State(), TCatalogueReader::TState::Whole);
+    TListEntry entry;
+    ASSERT_TRUE(reader.Next(entry));
+    EXPECT_EQ(entry.LongFileName, longName.substr(0, TCatalogueWriter::MaxItemBytes));
+    EXPECT_EQ(entry.Whole.Title.size(), TCatalogueWriter::MaxItemBytes);
+    EXPECT_EQ(entry.Whole.Comment.size(), TCatalogueWriter::MaxItemBytes - 1) << "not inside a character";
+    ASSERT_TRUE(entry.Fields);
+    EXPECT_GT(entry.Fields->Fields.size(), 1000u);
+    EXPECT_LT(entry.Fields->Fields.size(), fields->Fields.size());
+    EXPECT_EQ(entry.Fields->Fields.front().Name, "F0");
 }
 
 TEST(CatalogueParseTest, WindowsNamesGetTheirLinuxForm)
@@ -207,6 +319,8 @@ TEST_P(CatalogueStateTest, IsJudgedByItsHeadAndLength)
 namespace {
 using TState = TCatalogueReader::TState;
 const std::string WholeV12 = CatalogueHead(1, 2, 250, false) + std::string(2 * 492, '\0');
+const std::string Head20 = CatalogueHead(2, 0, 250, false);
+const std::string WholeV20 = Head20 + Record20({}) + Record20({}, Item(1, "title") + FieldItem("A", "b"));
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,17 +332,35 @@ INSTANTIATE_TEST_SUITE_P(
                     StateCase{"Empty", "", TState::NoCatalogue},
                     StateCase{"UnknownVersion", CatalogueHead(1, 3, 250, false) + std::string(492, '\0'), TState::Unreadable},
                     StateCase{"UnknownVersionWithoutRecords", CatalogueHead(1, 3, 250, false), TState::Unreadable},
-                    StateCase{"UnknownVersionWithAPartRecord", CatalogueHead(1, 3, 250, false) + "x", TState::Damaged},
+                    // A later version's records need not be of a size known here.
+                    StateCase{"UnknownVersionWithAPartRecord", CatalogueHead(1, 3, 250, false) + "x", TState::Unreadable},
+                    StateCase{"UnknownMajorVersion", CatalogueHead(3, 0, 250, false) + std::string(600, '\0'), TState::Unreadable},
                     StateCase{"AByteTooFew", WholeV12.substr(0, WholeV12.size() - 1), TState::Damaged},
                     StateCase{"AByteTooMany", WholeV12 + "x", TState::Damaged},
                     StateCase{"HeadWithoutRecords", CatalogueHead(1, 2, 250, false), TState::Whole},
                     StateCase{"Version10WithOneByteHeaderSize", CatalogueHead(1, 0, 250, true) + std::string(408, '\0'), TState::Whole},
                     StateCase{"Version11", CatalogueHead(1, 1, 250, false) + std::string(324, '\0'), TState::Whole},
-                    StateCase{"WholeVersion12", WholeV12, TState::Whole}),
+                    StateCase{"WholeVersion12", WholeV12, TState::Whole},
+                    StateCase{"Version20WithoutRecords", CatalogueHead(2, 0, 250, false), TState::Whole},
+                    StateCase{"WholeVersion20", WholeV20, TState::Whole},
+                    StateCase{"Version20AByteTooFew", WholeV20.substr(0, WholeV20.size() - 1), TState::Damaged},
+                    StateCase{"Version20PartOfASize", WholeV20 + "xyz", TState::Damaged},
+                    StateCase{"Version20SizeBelowTheFixedRecord", Head20 + U32Bytes(491) + std::string(491, '\0'), TState::Damaged},
+                    StateCase{"Version20SizePastTheEnd", Head20 + U32Bytes(0xFFFFFFFF) + std::string(492, '\0'), TState::Damaged},
+                    StateCase{"Version20SizeAboveTheLargest", Head20 + U32Bytes((8u << 20) + 1) + std::string((8u << 20) + 1, '\0'), TState::Damaged},
+                    StateCase{"Version20ItemPastTheRecord", Head20 + U32Bytes(492 + 6) + std::string(492, '\0') + Item(1, "ab").substr(0, 6), TState::Damaged},
+                    StateCase{"Version20ItemHeadCut", Head20 + U32Bytes(492 + 3) + std::string(492 + 3, '\0'), TState::Damaged},
+                    StateCase{"Version20FieldNamePastTheItem", Head20 + Record20({}, Item(7, U32Bytes(9) + "NAME")), TState::Damaged},
+                    StateCase{"Version20FieldWithoutNameLength", Head20 + Record20({}, Item(7, "ab")), TState::Damaged}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(CatalogueAppendTest, OnlyWholeVersion12CataloguesTakeMoreRecords)
+TEST(CatalogueAppendTest, OnlyWholeCataloguesOfVersion12Or20TakeMoreRecords)
 {
+    EXPECT_EQ(AppendableCatalogueVersion(WholeV12), 0x0102);
+    EXPECT_EQ(AppendableCatalogueVersion(WholeV20), 0x0200);
+    EXPECT_EQ(AppendableCatalogueVersion(Head20), 0x0200);
+    EXPECT_EQ(AppendableCatalogueVersion(WholeV20.substr(0, WholeV20.size() - 1)), 0);
+    EXPECT_EQ(AppendableCatalogueVersion(CatalogueHead(2, 1, 250, false)), 0);
     EXPECT_TRUE(IsAppendableCatalogue(WholeV12));
     EXPECT_TRUE(IsAppendableCatalogue(CatalogueHead(1, 2, 0, false)));
     EXPECT_FALSE(IsAppendableCatalogue(WholeV12.substr(0, WholeV12.size() - 1)));

@@ -211,9 +211,10 @@ TEST(TagSourceSearch, FooterAndTagsInARowArePassed)
     EXPECT_EQ(ReadWith(BuildMpegFile(spec), V1Only).Data.BitRate, 192);
 }
 
-// Read from a file, the whole title reaches the style items and the 30-byte
-// start of it reaches a catalogue, which reads back with what it stored.
-TEST(TagSourceWhole, ItemsGetTheWholeValueAndACatalogueItsStart)
+// Read from a file, the whole title reaches the style items and a version
+// 2.0 catalogue; a 1.2 catalogue keeps its 30-byte start. Each reads back
+// with what it stored.
+TEST(TagSourceWhole, ItemsGetTheWholeValueAndACatalogueAsMuchAsItsVersionHolds)
 {
     FakeDrives drives{{{"/", DriveFixed, "MUSIC"}}};
     TempDir dir;
@@ -232,13 +233,16 @@ TEST(TagSourceWhole, ItemsGetTheWholeValueAndACatalogueItsStart)
     EXPECT_EQ(defs.ExpandText("%Title%", list.Items(0)), LongTitle.substr(0, 30));
     EXPECT_EQ(defs.ExpandText("%GT,T%", list.Items(0)), LongTitle);
 
-    const std::string catalogue = dir.File("songs.m3d");
-    ASSERT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("Songs"), {}), 0);
-    TMPEGAudioList reread;
-    ASSERT_EQ(reread.LoadCatalogue(catalogue), 0);
-    ASSERT_EQ(reread.Count(), 1);
-    EXPECT_EQ(ToBytes(reread.Items(0).Data), ToBytes(list.Items(0).Data));
-    EXPECT_EQ(defs.ExpandText("%Title,T%", reread.Items(0)), LongTitle.substr(0, 30));
+    for (const auto& [version, title] : {std::pair{CatalogueFormat::Version12, LongTitle.substr(0, 30)},
+                                         std::pair{CatalogueFormat::Version20, LongTitle}}) {
+        const std::string catalogue = dir.File("songs.m3d");
+        ASSERT_EQ(list.SaveCatalogue(catalogue, CatalogueInfoWithTitle("Songs"), {.CatalogueVersion = version}), 0);
+        TMPEGAudioList reread;
+        ASSERT_EQ(reread.LoadCatalogue(catalogue), 0);
+        ASSERT_EQ(reread.Count(), 1);
+        EXPECT_EQ(ToBytes(reread.Items(0).Data), ToBytes(list.Items(0).Data));
+        EXPECT_EQ(defs.ExpandText("%Title,T%", reread.Items(0)), title);
+    }
 }
 
 } // namespace

@@ -92,6 +92,7 @@ constexpr TSettingRow SettingRows[] = {
     {Export, "ExportSortDataStyle", FieldOf<&S::ExportSortDataStyle>, TStore::LongText},
     {Export, "ExportSortDescending", FieldOf<&S::ExportSortDescending>},
     {Export, "ExportCatalogueTitle", FieldOf<&S::ExportCatalogueTitle>},
+    {Export, "ExportCatalogueCompatible", FieldOf<&S::ExportCatalogueCompatible>},
 
     {FolderSelection, "InsertSubfolders", FieldOf<&S::InsertSubfolders>},
     {FolderSelection, "InsertSelectedTypes", FieldOf<&S::InsertSelectedTypes>},

@@ -77,6 +77,9 @@ struct TAppSettings {
     std::string ExportSortDataStyle = std::string(DefaultExportSortDataStyle);
     bool ExportSortDescending = false;
     std::string ExportCatalogueTitle;
+    // A catalogue is written in version 1.2, which older programs read,
+    // instead of 2.0 (missing in settings files written before: 2.0).
+    bool ExportCatalogueCompatible = false;
 
     // "FolderSelection"
     bool InsertSubfolders = true;

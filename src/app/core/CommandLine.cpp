@@ -24,7 +24,8 @@ bool IsSwitch(const std::string& argument)
 // The options of a listing that take a value.
 constexpr std::string_view ListingValueOptions[] = {"--style", "--template", "--template-file", "--sort",
                                                     "--group", "-o",         "--output",        "--tags",
-                                                    "--id3v1-encoding", "--export-to", "--type"};
+                                                    "--id3v1-encoding", "--export-to", "--type",
+                                                    "--catalogue-version"};
 constexpr std::string_view SettingsOption = "--settings";
 
 // The name of "--name=value"; any other argument as it stands.
@@ -73,6 +74,8 @@ void SetListingValue(TListingRequest& listing, std::string_view name, std::strin
         listing.ExportTo = std::move(value);
     else if (name == "--type")
         listing.ExportType = std::move(value);
+    else if (name == "--catalogue-version")
+        listing.CatalogueVersion = std::move(value);
 }
 
 TCommandLine ParseListingCommandLine(const std::vector<std::string>& arguments)
@@ -174,7 +177,8 @@ std::string UsageText()
            "                 [--sort STYLE] [--group STYLE] [-o FILE] [--tags CHOICE]\n"
            "                 [--id3v1-encoding SET] [--settings FILE] [--quiet] PATH...\n"
            "       tracklore --export-to FILE.m3u|.pls|.m3d [--type TYPE] [--sort STYLE]\n"
-           "                 [--tags CHOICE] [--id3v1-encoding SET] [--quiet] PATH...\n"
+           "                 [--catalogue-version 1.2|2.0] [--tags CHOICE]\n"
+           "                 [--id3v1-encoding SET] [--quiet] PATH...\n"
            "\n"
            "Turns a music collection into song lists, HTML pages, CSV files and\n"
            "playlists through templates.\n"
@@ -207,6 +211,8 @@ std::string UsageText()
            "  -o, --output FILE      write the document to FILE, not to standard output\n"
            "  --export-to FILE       write an M3U or PLS playlist or a catalogue (.m3d)\n"
            "  --type m3u|pls|m3d     the kind --export-to writes, whatever the extension\n"
+           "  --catalogue-version V  2.0 (whole texts, tag fields; the default) or 1.2\n"
+           "                         (read by older programs)\n"
            "  --tags CHOICE          MPEG tags read: id3v1, id3v2 (ID3v2, else ID3v1)\n"
            "                         or id3v1-first\n"
            "  --id3v1-encoding SET   character set of ID3v1 texts that are not UTF-8\n"

@@ -20,6 +20,7 @@ struct TListingRequest {
     std::optional<std::string> ID3v1Encoding; // "--id3v1-encoding"
     std::string ExportTo;                     // "--export-to"
     std::string ExportType;                   // "--type"
+    std::string CatalogueVersion;             // "--catalogue-version": "1.2" or "2.0"
     std::vector<std::string> Paths;           // files, folders, playlists and catalogues
 };
 
@@ -49,7 +50,7 @@ struct TCommandLine {
 // A listing option (before any "--add") makes the command line a listing's,
 // read as Linux programs read theirs: "--style", "--template",
 // "--template-file", "--sort", "--group", "-o"/"--output", "--tags",
-// "--id3v1-encoding", "--export-to" and "--type" take a value (the next
+// "--id3v1-encoding", "--export-to", "--type" and "--catalogue-version" take a value (the next
 // argument, or after '='), "--quiet", "--settings", "--help" and "--version"
 // keep their meaning, every argument that does not begin with '-' (and every
 // one after "--") is a path, and anything else is an error in Errors.

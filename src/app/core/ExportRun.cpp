@@ -49,8 +49,12 @@ int WriteList(TMPEGAudioList& list, const TExportOptions& options, const std::st
 {
     // A cancelled export that replaces a file leaves the old file whole; a
     // failed one always does (the writers' temporary file).
-    const TListSaveOptions save{.Append = options.Append, .ValidOnly = options.ValidOnly,
-                                .RelativePaths = options.RelativePath, .WholeOrNothing = true};
+    const TListSaveOptions save{.Append = options.Append,
+                                .ValidOnly = options.ValidOnly,
+                                .RelativePaths = options.RelativePath,
+                                .WholeOrNothing = true,
+                                .CatalogueVersion = options.CatalogueCompatible ? CatalogueFormat::Version12
+                                                                                : CatalogueFormat::Version20};
     return ExportKind(options.Type).Save(list, fileName, save, options.CatalogueTitle);
 }
 
@@ -79,6 +83,7 @@ TExportOptions ExportOptionsOf(const TAppSettings& s)
     o.SortStyle = s.ExportSortDataStyle;
     o.SortDescending = s.ExportSortDescending;
     o.CatalogueTitle = s.ExportCatalogueTitle;
+    o.CatalogueCompatible = s.ExportCatalogueCompatible;
     o.ReadOptions = s.ReadOptions;
     return o;
 }
@@ -94,6 +99,7 @@ void StoreExportOptions(const TExportOptions& o, TAppSettings& s)
     s.ExportSortDataStyle = o.SortStyle;
     s.ExportSortDescending = o.SortDescending;
     s.ExportCatalogueTitle = o.CatalogueTitle;
+    s.ExportCatalogueCompatible = o.CatalogueCompatible;
 }
 
 std::string ExportFileNameForType(std::string_view fileName, int type)
@@ -159,13 +165,17 @@ TExportResult RunExport(const TExportOptions& options, const TInputLoader& load,
     list.ReadOptions = options.ReadOptions;
     list.ReadOptions.DefaultArtist.clear();
     list.ReadOptions.DefaultTitle.clear();
-    if (options.SortData) {
+    auto fields = std::make_shared<TFieldRequest>();
+    if (KnownType(options.Type) == ExportTypeCatalogue && !options.CatalogueCompatible) {
+        // A version 2.0 catalogue keeps every field, for whatever template
+        // reads it later.
+        fields->AddAll();
+    } else if (options.SortData) {
         // A sort by album artist, disc or any named field needs those fields read.
-        auto fields = std::make_shared<TFieldRequest>();
         AddFieldsUsedBy(options.SortStyle, MacroDefinitions, *fields);
-        if (!fields->Empty())
-            list.ReadOptions.Fields = std::move(fields);
     }
+    if (!fields->Empty())
+        list.ReadOptions.Fields = std::move(fields);
     Notify(hooks.Working, true);
     struct TDone {
         const TExportHooks& hooks;

@@ -27,6 +27,9 @@ struct TExportOptions {
     std::string SortStyle;
     bool SortDescending = false;
     std::string CatalogueTitle;  // stored whole, written as its first 30 bytes
+    // A new catalogue in version 1.2 (cut texts and names, no tag fields)
+    // instead of 2.0; an appended catalogue keeps its own version.
+    bool CatalogueCompatible = false;
     std::string VolumeLabel;     // replaces every record's label when not blank
     TReadOptions ReadOptions;    // the program-wide setting, not the dialog's
 
@@ -91,7 +94,8 @@ struct TExportHooks {
     std::function<void(bool)> Busy;
 };
 
-// Reads the input with load, applies a non-blank volume label to every
+// Reads the input with load (every tag field the files have when a version
+// 2.0 catalogue is written, else the fields the sort style uses), applies a non-blank volume label to every
 // record, sorts when asked and the style is not empty (with the sorting
 // window), and writes the file while the generation window, captioned
 // "Exporting...", shows the progress.

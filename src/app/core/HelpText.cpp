@@ -126,7 +126,8 @@ that name as TagLib names fields in every format (<code>BPM</code>, <code>ISRC</
 description or a raw frame name such as <code>TPE2</code>), empty when the file has none. Every item option
 applies. A field with several values gives its first. These fields come from the ID3v2 tag of an MPEG file
 whatever the tag choice, and are read only when a style of the run uses them. Sort a multi-disc album with
-<code>%Disc,R,3,0%%Track,R,3,0%</code>. A catalogue does not keep these fields. In the item list, pick
+<code>%Disc,R,3,0%%Track,R,3,0%</code>. A version 2.0 catalogue keeps every text field of each file (up to
+1 MB per file); a 1.2 catalogue keeps none. In the item list, pick
 <i>Tag field by name</i> and choose or type the field's name under <i>Field</i>.</p>
 
 <h2><a name="templates"></a>Templates</h2>
@@ -237,6 +238,14 @@ song: the label of the CD you are about to burn, so that the catalogue finds
 the songs on that CD later. <code>tracklore SETTINGS.ini --export</code> (or
 <code>/X</code>) runs the same export without a window, with the options
 the dialog used last.</p>
+<p>A catalogue is written in version 2.0 unless <i>Compatible with older programs (1.2)</i> is checked
+(<code>--catalogue-version 1.2</code> with <code>--export-to</code>). Version 2.0 keeps for each song the
+fixed record of 1.2 and then its whole title, artist, album, comment and genre name, its whole file name and
+every text field of its tags, so a document made from it is the one made from the files (but for
+<code>%FNS%</code>, the short name, which asks the file system). Version 1.2 keeps the fixed record only:
+texts cut to 30 bytes, names to 255, no tag fields; older programs read it. Tracklore reads 1.0, 1.1, 1.2 and
+2.0; programs that know only 1.x refuse 2.0 by its version number. Records appended to a catalogue take its
+version.</p>
 
 <h2><a name="setup"></a>Setup and the settings file</h2>
 <p>Everything Tracklore keeps lives in one file, <code>Tracklor.ini</code>:
@@ -346,8 +355,8 @@ std::string BuildHelpHtml(const TMacroDefinitions& definitions)
             "come from the file's tags. For an MPEG file <i>Setup &rarr; Tags read</i> says which: the "
             "ID3v1 tag only, or each value from the ID3v2 tag (versions 2.2 to 2.4) when it has one, else "
             "from the ID3v1 tag, or the other way round; every other format gives the values of its own "
-            "tags (see <a href=\"#formats\">Audio formats</a>). Texts are whole and in UTF-8; a catalogue "
-            "keeps their first 30 bytes. Every other item comes from the audio stream or the file "
+            "tags (see <a href=\"#formats\">Audio formats</a>). Texts are whole and in UTF-8; a version 2.0 "
+            "catalogue keeps them whole, a 1.2 catalogue their first 30 bytes. Every other item comes from the audio stream or the file "
             "itself.</p>\n";
 
     // Categories in the order of their first item; items in registry order.

@@ -53,6 +53,12 @@ std::vector<std::string> RequestErrors(const TListingRequest& request)
         errors.emplace_back("--export-to names the file to write; -o is for documents");
     if (!exporting && !request.ExportType.empty())
         errors.emplace_back("--type applies to --export-to only");
+    if (!request.CatalogueVersion.empty()) {
+        if (!exporting || ExportTypeNamed(request.ExportType, request.ExportTo) != ExportTypeCatalogue)
+            errors.emplace_back("--catalogue-version applies to --export-to a catalogue only");
+        else if (request.CatalogueVersion != "1.2" && request.CatalogueVersion != "2.0")
+            errors.emplace_back("--catalogue-version takes 1.2 or 2.0, not \"" + request.CatalogueVersion + "\"");
+    }
     if (request.Paths.empty())
         errors.emplace_back("no file, folder, playlist or catalogue given");
     return errors;
@@ -290,6 +296,7 @@ int WriteExport(const TListingRequest& request, const TReadOptions& readOptions,
     options.SortData = request.Sort && !request.Sort->empty();
     options.SortStyle = request.Sort.value_or("");
     options.CatalogueTitle.clear();
+    options.CatalogueCompatible = request.CatalogueVersion == "1.2";
     options.ReadOptions = readOptions;
     const TInputLoader load = [&inputs](TMPEGAudioList& list, TReadProgress& reading) {
         return LoadInputList(inputs, list, false, reading);

@@ -120,8 +120,12 @@ TfrmExport::TfrmExport(TAppSettings& settings, TInputLoader load, TProgressFacto
     ebCatalogueVolumeLabel_->setObjectName("ebCatalogueVolumeLabel");
     ebCatalogueVolumeLabel_->setToolTip("Enter volume label which will be used instead original for each record.");
     ebCatalogueVolumeLabel_->setMaxLength(20);
+    cbCatalogueCompatible_ = makeCheck("cbCatalogueCompatible", "Co&mpatible with older programs (1.2)",
+                                       "Write catalogue version 1.2, which older programs read: texts are cut "
+                                       "to 30 bytes, names to 255, and tag fields are left out.");
     catalogueBox->addRow("Title:", ebCatalogueTitle_);
     catalogueBox->addRow("Volume label:", ebCatalogueVolumeLabel_);
+    catalogueBox->addRow(cbCatalogueCompatible_);
     outer->addWidget(gbCatalogue_);
 
     auto* buttons = new QHBoxLayout;
@@ -173,6 +177,7 @@ void TfrmExport::FormActivate()
     cbSortDescending_->setChecked(o.SortDescending);
     SetShownName(*ebCatalogueTitle_, o.CatalogueTitle);
     ebCatalogueVolumeLabel_->clear();
+    cbCatalogueCompatible_->setChecked(o.CatalogueCompatible);
     SortEnabling();
     cbExportFileTypeChange();
     ebExportFileNameChange();
@@ -191,6 +196,7 @@ TExportOptions TfrmExport::Options() const
     o.SortDescending = cbSortDescending_->isChecked();
     o.CatalogueTitle = Bytes(ebCatalogueTitle_);
     o.VolumeLabel = Bytes(ebCatalogueVolumeLabel_);
+    o.CatalogueCompatible = cbCatalogueCompatible_->isChecked();
     o.ReadOptions = settings_.ReadOptions;  // the program-wide choice, not one of the dialog's
     return o;
 }

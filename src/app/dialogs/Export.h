@@ -65,5 +65,6 @@ private:
     QGroupBox* gbCatalogue_ = nullptr;
     QLineEdit* ebCatalogueTitle_ = nullptr;
     QLineEdit* ebCatalogueVolumeLabel_ = nullptr;
+    QCheckBox* cbCatalogueCompatible_ = nullptr;
     QPushButton* btnExport_ = nullptr;
 };

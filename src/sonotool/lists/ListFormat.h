@@ -8,6 +8,7 @@
 #include "sonotool/audio/MPEGAudio.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ struct TListEntry {
     bool IsRecord = false;   // true: Record is taken as it stands; false: the file FileName is read
     std::string FileName;    // as the list names it; relative names are relative to the list's folder
     TMPEGAudioData Record;
+    // What a record of a version 2.0 catalogue holds beyond Record: the
+    // whole texts, the whole file name (empty when Record's field holds it)
+    // and the tag fields (null when none).
+    TWholeTexts Whole;
+    std::string LongFileName;
+    std::shared_ptr<const TTagFields> Fields;
 };
 
 // The entries of a parsed list file, one after another.
@@ -49,7 +56,7 @@ public:
     // refuses that file.
     virtual bool Begin(const std::string* old, bool append, std::string& out) = 0;
     // One record under name (already relative when asked); position in the list from 1.
-    virtual void Add(const TMPEGAudioData& record, std::string_view name, int position, std::string& out) = 0;
+    virtual void Add(const TMPEGAudio& record, std::string_view name, int position, std::string& out) = 0;
     // The bytes after the last record written; count is the number of records in the list.
     virtual void End(int count, std::string& out) { (void)count, (void)out; }
 };

@@ -21,7 +21,7 @@ bool TM3UWriter::Begin(const std::string* old, bool, std::string& out)
     return true;
 }
 
-void TM3UWriter::Add(const TMPEGAudioData&, std::string_view name, int, std::string& out)
+void TM3UWriter::Add(const TMPEGAudio&, std::string_view name, int, std::string& out)
 {
     out += name;
     out += "\r\n";

@@ -13,5 +13,5 @@ class TM3UWriter final : public TListWriter {
 public:
     bool WritesResolvedNames() const override { return true; }
     bool Begin(const std::string* old, bool append, std::string& out) override;
-    void Add(const TMPEGAudioData& record, std::string_view name, int position, std::string& out) override;
+    void Add(const TMPEGAudio& record, std::string_view name, int position, std::string& out) override;
 };

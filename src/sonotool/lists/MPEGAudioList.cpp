@@ -111,6 +111,11 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
         if (entry.IsRecord) {
             AddRecord(entry.Record);
             result = Count() - 1;
+            TMPEGAudio& added = Items(result);
+            added.Whole = std::move(entry.Whole);
+            if (!entry.LongFileName.empty())
+                added.SetFileName(entry.LongFileName);
+            added.Fields = std::move(entry.Fields);
         } else {
             result = AddFile(ResolvePlaylistEntry(entry.FileName, source));
         }
@@ -201,7 +206,7 @@ int TMPEGAudioList::SaveRecords(const std::string& fileName, TListWriter& writer
             result = SaveCancelled;
             break;
         }
-        writer.Add(record.Data, path, i + 1, bytes);
+        writer.Add(record, path, i + 1, bytes);
         if (!file.Write(bytes))
             break;
         bytes.clear();
@@ -232,7 +237,9 @@ int TMPEGAudioList::SavePLS(const std::string& fileName, const TListSaveOptions&
 int TMPEGAudioList::SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header,
                                   const TListSaveOptions& options)
 {
-    TCatalogueWriter writer(header);
+    TCatalogueInfo info = header;
+    info.Version = options.CatalogueVersion;
+    TCatalogueWriter writer(info);
     const int result = SaveRecords(fileName, writer, options);
     if (writer.CutNames() > 0) {
         const int n = writer.CutNames();

@@ -47,6 +47,10 @@ struct TListSaveOptions {
     // A replacing write that is stopped leaves the old file as it was instead
     // of keeping the records written before the stop.
     bool WholeOrNothing = false;
+    // The version a new catalogue is written in: CatalogueFormat::Version12
+    // (what older programs read), else 2.0. Records appended to a catalogue
+    // take its version.
+    int CatalogueVersion = CatalogueFormat::Version20;
 };
 
 // Shows "Error opening file: " + fileName as an error with Cancel, Retry and
@@ -107,12 +111,16 @@ public:
     int SaveM3U(const std::string& fileName, const TListSaveOptions& options);
     int SavePLS(const std::string& fileName, const TListSaveOptions& options);
 
-    // Data catalogues of record versions 1.0, 1.1 and 1.2. 0, -1 (no catalogue,
-    // unknown version, read error), -2 (cancelled) or -3 (damaged). header,
-    // when given, receives the creator text and the header.
+    // Data catalogues of record versions 1.0, 1.1, 1.2 and 2.0 (whose records
+    // bring their whole texts and name and their tag fields). 0, -1 (no
+    // catalogue, unknown version, read error), -2 (cancelled) or -3
+    // (damaged). header, when given, receives the version, the creator text
+    // and the header.
     int LoadCatalogue(const std::string& fileName, TCatalogueInfo* header = nullptr);
-    // Writes a version 1.2 catalogue (or appends records to one; any other
-    // file is refused with -1 and left as it was). 0, -1 or -2 as SaveM3U.
+    // Writes a catalogue of options.CatalogueVersion (header's Version is not
+    // looked at), or appends records to a catalogue of version 1.2 or 2.0 in
+    // its version; any other file is refused with -1 and left as it was. 0,
+    // -1 or -2 as SaveM3U. Names cut to fit 1.2 records are reported in a warning.
     int SaveCatalogue(const std::string& fileName, const TCatalogueInfo& header, const TListSaveOptions& options);
 
     // Reads a playlist's text (asking the list-file prompt while it cannot)

@@ -75,7 +75,7 @@ bool TPLSWriter::Begin(const std::string* old, bool append, std::string&)
     return true;
 }
 
-void TPLSWriter::Add(const TMPEGAudioData&, std::string_view name, int position, std::string&)
+void TPLSWriter::Add(const TMPEGAudio&, std::string_view name, int position, std::string&)
 {
     ini_->WriteString(Section, "file" + std::to_string(position + base_), name);
 }

@@ -23,7 +23,7 @@ public:
     bool WritesResolvedNames() const override { return true; }
     bool RewritesFile() const override { return true; }
     bool Begin(const std::string* old, bool append, std::string& out) override;
-    void Add(const TMPEGAudioData& record, std::string_view name, int position, std::string& out) override;
+    void Add(const TMPEGAudio& record, std::string_view name, int position, std::string& out) override;
     void End(int count, std::string& out) override;
 
 private:

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string old(input.Text());
     TPLSWriter writer;
     std::string out;
-    const TMPEGAudioData record;
+    const TMPEGAudio record;
     if (writer.Begin(&old, false, out)) {
         writer.Add(record, "a.mp3", 1, out);
         writer.Add(record, "sub/b c.mp3", 2, out);
