@@ -1,11 +1,13 @@
 // Writes the example files that are installed, as the program's own template
 // exchange writer writes them:
 //
-//   OUTPUT/templates/ready.tlt      the four ready templates of a first start
+//   OUTPUT/templates/ready.tlt      the six ready templates of a first start
 //   OUTPUT/templates/songs.tlt      each of them alone: the HTML song list,
-//   OUTPUT/templates/table.tlt        the text table, the CSV file and the
-//   OUTPUT/templates/spreadsheet.tlt  M3U playlist
+//   OUTPUT/templates/table.tlt        the text table, the CSV file, the M3U
+//   OUTPUT/templates/spreadsheet.tlt  playlist, the JSON list and JSON Lines
 //   OUTPUT/templates/playlist.tlt
+//   OUTPUT/templates/json.tlt
+//   OUTPUT/templates/jsonl.tlt
 //   OUTPUT/examples/Tracklor.ini    the demo's settings file without its input
 //                                   list, its header and footer files in
 //                                   INSTALLED/templates
@@ -60,7 +62,8 @@ void WriteReadyTemplates(const fs::path& folder)
 {
     const std::vector<TemplateRecord> ready = ReadyTemplates();
     // The names of the files of one template each, in the order of ReadyTemplates().
-    const std::vector<std::string> single = {"songs.tlt", "table.tlt", "spreadsheet.tlt", "playlist.tlt"};
+    const std::vector<std::string> single = {"songs.tlt",    "table.tlt", "spreadsheet.tlt",
+                                             "playlist.tlt", "json.tlt",  "jsonl.tlt"};
     if (ready.size() != single.size())
         throw std::runtime_error("the ready templates changed: name their files");
 

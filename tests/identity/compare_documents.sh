@@ -74,7 +74,9 @@ settings_for() { # TAGSOURCE [EXPORTTYPE EXPORTFILE]
   sed -i 's/^Selected=0/Selected=1/' "$ini"
   printf '\n[Misc]\nTagSource=%s\n' "$1" >>"$ini"
   if [ $# -gt 1 ]; then
-    printf '[Export]\nExportType=%s\nExportFile=%s\nExportSortData=1\nExportCatalogueTitle=Identity\n' "$2" "$3" >>"$ini"
+    # Catalogues in the version both builds write (older builds write 1.2 only).
+    printf '[Export]\nExportType=%s\nExportFile=%s\nExportSortData=1\nExportCatalogueTitle=Identity\nExportCatalogueCompatible=1\n' \
+      "$2" "$3" >>"$ini"
   fi
 }
 

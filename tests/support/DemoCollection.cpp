@@ -256,10 +256,13 @@ void WriteDemoCollection(const fs::path& where)
     }
     {
         // Catalogue readers take the stored names as they stand, so the
-        // catalogue keeps full names.
+        // catalogue keeps full names. The archive is one an older program
+        // wrote (version 1.2): the demo reads both versions, and its
+        // documents can be compared with those of earlier builds.
         TMPEGAudioList list;
         ReadSongsOf(folder, ArchiveM3D, list);
-        if (list.SaveCatalogue(Join(folder, ArchiveM3D), CatalogueInfoWithTitle(ArchiveTitle), {}) != 0)
+        const TListSaveOptions older{.CatalogueVersion = CatalogueFormat::Version12};
+        if (list.SaveCatalogue(Join(folder, ArchiveM3D), CatalogueInfoWithTitle(ArchiveTitle), older) != 0)
             throw std::runtime_error("cannot write " + ArchiveM3D);
     }
 }
