@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -151,7 +152,7 @@ TEST_F(TemplatePreviewPane, TheStyleEditorOpenedFromTheTemplateShowsItsStyleInTh
             auto* memo = editor->findChild<QPlainTextEdit*>("memoStyleEdit");
             const int before = pane->RenderCount();
             memo->setPlainText("[%Album%]");
-            QTest::qWaitFor([&] { return pane->RenderCount() > before; }, 2000);
+            (void)QTest::qWaitFor([&] { return pane->RenderCount() > before; }, 2000);
             seen = pane->Document().Text.substr(0, pane->Document().Text.find('\n'));
         }
         editor->reject();

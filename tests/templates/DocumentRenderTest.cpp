@@ -161,9 +161,9 @@ TEST_P(DocumentRender, IsWhatGenerateWritesToTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DocumentRender, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                         [](const ::testing::TestParamInfo<TemplateCase>& param) {
                              std::string name;
-                             for (const char* c = info.param.Name; *c; ++c)
+                             for (const char* c = param.param.Name; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c)))
                                      name += *c;
                              return name;

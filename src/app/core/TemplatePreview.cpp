@@ -1,6 +1,7 @@
 #include "app/core/TemplatePreview.h"
 
 #include "sonotool/audio/TagFields.h"
+#include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentRender.h"
 #include "templates/SampleRecords.h"
@@ -20,20 +21,26 @@ std::vector<std::string> PreviewEntries(const std::vector<TInputEntry>& entries)
     return files;
 }
 
+TPreviewRecords::TPreviewRecords() : list_(std::make_unique<TMPEGAudioList>()) {}
+
+TPreviewRecords::~TPreviewRecords() = default;
+
+int TPreviewRecords::Count() const { return list_->Count(); }
+
 bool TPreviewRecords::Read(const std::vector<std::string>& files, const TReadOptions& options,
                            TPreviewReading& reading)
 {
-    list_.Clear();
-    list_.ReadOptions = options;
-    list_.ReadOptions.DefaultArtist = options.DefaultArtist.substr(0, 30);
-    list_.ReadOptions.DefaultTitle = options.DefaultTitle.substr(0, 30);
+    list_->Clear();
+    list_->ReadOptions = options;
+    list_->ReadOptions.DefaultArtist = options.DefaultArtist.substr(0, 30);
+    list_->ReadOptions.DefaultTitle = options.DefaultTitle.substr(0, 30);
     auto fields = std::make_shared<TFieldRequest>();
     fields->AddAll();
-    list_.ReadOptions.Fields = std::move(fields);
+    list_->ReadOptions.Fields = std::move(fields);
     // No questions: a file that cannot be read is left out and counted.
-    list_.OnFileError = nullptr;
-    list_.OnListFileError = nullptr;
-    list_.OnProgress = [&reading](TMPEGAudio&, const std::string&, int, int) {
+    list_->OnFileError = nullptr;
+    list_->OnListFileError = nullptr;
+    list_->OnProgress = [&reading](TMPEGAudio&, const std::string&, int, int) {
         reading.Records.fetch_add(1, std::memory_order_relaxed);
         return !reading.Cancel.load(std::memory_order_relaxed);
     };
@@ -45,20 +52,20 @@ bool TPreviewRecords::Read(const std::vector<std::string>& files, const TReadOpt
             break;
         }
         reading.Entry = static_cast<int>(i + 1);
-        const int before = list_.Count();
-        const int result = list_.LoadFromFile(files[i]);
-        reading.Records = list_.Count();
+        const int before = list_->Count();
+        const int result = list_->LoadFromFile(files[i]);
+        reading.Records = list_->Count();
         if (result == LoadCancelled && reading.Cancel) {
             complete = false;
             break;
         }
-        if (result < 0 && list_.Count() == before)
+        if (result < 0 && list_->Count() == before)
             ++reading.Unread;
     }
-    list_.OnProgress = nullptr;
-    order_ = list_.Order();
+    list_->OnProgress = nullptr;
+    order_ = list_->Order();
     kind_ = TKind::Inputs;
-    const int count = list_.Count();
+    const int count = list_->Count();
     Notice = std::to_string(count) + (count == 1 ? " record" : " records") + " from " +
              std::to_string(files.size()) + (files.size() == 1 ? " input entry" : " input entries");
     if (!complete)
@@ -71,10 +78,10 @@ bool TPreviewRecords::Read(const std::vector<std::string>& files, const TReadOpt
 
 void TPreviewRecords::UseSamples()
 {
-    list_.Clear();
-    list_.ReadOptions = TReadOptions{};
-    AddSampleRecords(list_);
-    order_ = list_.Order();
+    list_->Clear();
+    list_->ReadOptions = TReadOptions{};
+    AddSampleRecords(*list_);
+    order_ = list_->Order();
     kind_ = TKind::Samples;
     Notice = std::string(SampleRecordsNotice);
 }
@@ -82,14 +89,14 @@ void TPreviewRecords::UseSamples()
 void TPreviewRecords::AddRecord(const TMPEGAudioData& data)
 {
     List().AddRecord(data);
-    order_ = list_.Order();
+    order_ = list_->Order();
     kind_ = TKind::Inputs;
 }
 
 TMPEGAudioList& TPreviewRecords::List()
 {
-    list_.RestoreOrder(order_);
-    return list_;
+    list_->RestoreOrder(order_);
+    return *list_;
 }
 
 std::vector<TUnclosedItem> UnclosedItems(const TemplateRecord& tmplt)

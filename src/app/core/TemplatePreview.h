@@ -5,13 +5,17 @@
 
 #include "app/core/InputList.h"
 #include "sonotool/audio/ReadOptions.h"
-#include "sonotool/lists/MPEGAudioList.h"
 #include "templates/TemplateStore.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TMPEGAudio;
+class TMPEGAudioList;
+struct TMPEGAudioData;
 
 // What the preview is shown for, taken from the main window when the editor opens.
 struct TPreviewInputs {
@@ -38,6 +42,9 @@ class TPreviewRecords {
 public:
     enum class TKind { Samples, Inputs };
 
+    TPreviewRecords();
+    ~TPreviewRecords();
+
     // Reads files into the records with the loaders Generate uses (every
     // tag field, so any field a style names is there), without questions:
     // an entry that cannot be read counts in reading.Unread. May run on a
@@ -51,12 +58,12 @@ public:
     TKind Kind() const { return kind_; }
     // Where the records come from, for the pane: set by Read and UseSamples.
     std::string Notice;
-    int Count() const { return list_.Count(); }
+    int Count() const;
     // The list in the order it was read, for a document to sort.
     TMPEGAudioList& List();
 
 private:
-    TMPEGAudioList list_;
+    std::unique_ptr<TMPEGAudioList> list_;
     std::vector<const TMPEGAudio*> order_;
     TKind kind_ = TKind::Samples;
 };

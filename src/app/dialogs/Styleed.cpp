@@ -68,6 +68,9 @@ TfrmStyleEdit::TfrmStyleEdit(QWidget* parent, TAppSettings& settings) : QDialog(
 
     setGeometry(settings_.StyleEditorLeft, settings_.StyleEditorTop, settings_.StyleEditorWidth,
                 settings_.StyleEditorHeight);
+    // Room for the preview below the style.
+    if (TStylePreviewScope::Current() && height() < 480)
+        resize(width(), 480);
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmStyleEdit::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
