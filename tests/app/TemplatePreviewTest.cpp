@@ -77,7 +77,7 @@ TEST_F(TemplatePreview, EveryDocumentStartsFromTheReadOrder)
     TPreviewRecords records;
     records.UseSamples();
     TemplateRecord tmplt;
-    tmplt.BodyStyle = "%Title%";
+    tmplt.BodyStyle = "%Title,T%";
     const std::string unsorted = RenderPreview(tmplt, records, "out.txt", "").Text;
     tmplt.SortData = true;
     tmplt.SortDataStyle = "%Title%";

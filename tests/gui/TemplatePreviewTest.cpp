@@ -39,7 +39,7 @@ protected:
     {
         record.Name = "Songs";
         record.Extension = ".txt";
-        record.BodyStyle = "%Title%";
+        record.BodyStyle = "%Title,T%";
         auto dialog = std::make_unique<TfrmTmpltEdit>(nullptr, settings, store, record, TTemplateEditMode::New,
                                                       std::move(inputs));
         dialog->show();
@@ -73,7 +73,7 @@ TEST_F(TemplatePreviewPane, TypingInTheBodyStyleChangesThePreviewAfterThePause)
     body->setFocus();
     body->end(false);
     const int before = preview->RenderCount();
-    QTest::keyClicks(body, " by %Artist%");
+    QTest::keyClicks(body, " by %Artist,T%");
     // Every key restarted the pause: nothing rendered while typing.
     EXPECT_EQ(preview->RenderCount(), before);
     ASSERT_TRUE(WaitForRender(before));
@@ -91,11 +91,11 @@ TEST_F(TemplatePreviewPane, AnUnclosedItemIsMarkedWithItsStyleAndColumn)
     EXPECT_TRUE(unclosed->isHidden());
 
     const int before = preview->RenderCount();
-    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("%Title% %Arti");
+    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("%Title,T% %Arti");
     ASSERT_TRUE(WaitForRender(before));
 
     EXPECT_FALSE(unclosed->isHidden());
-    EXPECT_EQ(unclosed->text().toStdString(), "Item not closed (\"%\" missing) in Body style, column 9: %Arti");
+    EXPECT_EQ(unclosed->text().toStdString(), "Item not closed (\"%\" missing) in Body style, column 11: %Arti");
     EXPECT_TRUE(Shown().contains(QString::fromUtf8(NoEndOfItemText.data(), NoEndOfItemText.size())));
     EXPECT_FALSE(preview->findChild<QTextBrowser*>("tbPreview")->extraSelections().isEmpty())
         << "the error text is highlighted where it stands";
@@ -109,7 +109,7 @@ TEST_F(TemplatePreviewPane, HtmlTemplatesShowAsAPageUntilTheUserAsksForTheSource
     EXPECT_FALSE(rendered->isChecked());
 
     int before = preview->RenderCount();
-    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("<p><b>%Title%</b></p>");
+    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("<p><b>%Title,T%</b></p>");
     ASSERT_TRUE(WaitForRender(before));
     EXPECT_TRUE(rendered->isChecked());
     EXPECT_TRUE(Shown().startsWith("Harbour Lights")) << "the page shows text, not tags";
@@ -117,7 +117,7 @@ TEST_F(TemplatePreviewPane, HtmlTemplatesShowAsAPageUntilTheUserAsksForTheSource
     rendered->click();
     EXPECT_TRUE(Shown().startsWith("<p><b>Harbour Lights</b></p>")) << Shown().toStdString();
     before = preview->RenderCount();
-    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("<p>%Title%</p>");
+    Control<QLineEdit>(*dialog, "ebBodyStyle")->setText("<p>%Title,T%</p>");
     ASSERT_TRUE(WaitForRender(before));
     EXPECT_FALSE(rendered->isChecked()) << "the user's choice stays";
 }
@@ -151,7 +151,7 @@ TEST_F(TemplatePreviewPane, TheStyleEditorOpenedFromTheTemplateShowsItsStyleInTh
         if (pane) {
             auto* memo = editor->findChild<QPlainTextEdit*>("memoStyleEdit");
             const int before = pane->RenderCount();
-            memo->setPlainText("[%Album%]");
+            memo->setPlainText("[%Album,T%]");
             (void)QTest::qWaitFor([&] { return pane->RenderCount() > before; }, 2000);
             seen = pane->Document().Text.substr(0, pane->Document().Text.find('\n'));
         }
@@ -161,7 +161,7 @@ TEST_F(TemplatePreviewPane, TheStyleEditorOpenedFromTheTemplateShowsItsStyleInTh
     Control<QPushButton>(*dialog, "btnBodyStyle")->click();
 
     EXPECT_EQ(seen, "[Night Ferry]");
-    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebBodyStyle")->text(), "%Title%") << "Cancel keeps the style";
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "ebBodyStyle")->text(), "%Title,T%") << "Cancel keeps the style";
 }
 
 } // namespace

@@ -152,6 +152,7 @@ TEST_P(DocumentRender, IsWhatGenerateWritesToTheFile)
     const std::string written = Generated(tmplt);
 
     TMPEGAudioList list;
+    list.ReadOptions = TGenerateOptions{}.ReadOptions;  // as Generate reads: an untagged file gets the default names
     for (const TMPEGAudioData& data : Records())
         list.AddRecord(data);
     const std::string rendered =
@@ -178,7 +179,7 @@ TEST(DocumentRenderFiles, AHeaderFileThatCannotBeReadIsNamedAndLeftOut)
     tmplt.IncludeHeaderAndFooter = true;
     tmplt.HeaderFile = dir.File("missing.txt");
     tmplt.HeaderStyle = "top";
-    tmplt.BodyStyle = "%Title%";
+    tmplt.BodyStyle = "%Title,T%";
     TMPEGAudioList list;
     list.AddRecord(Record("A", "a", 1, 1));
     std::vector<std::string> unread;
@@ -201,8 +202,8 @@ TEST(SampleRecords, GiveADocumentWithGroupsAndASongOfOverAnHour)
     tmplt.SortDataStyle = "%Artist%%Title%";
     tmplt.GroupData = true;
     tmplt.GroupDataStyle = "%Artist%";
-    tmplt.GroupHeaderStyle = "== %Artist%";
-    tmplt.BodyStyle = "%Title% %DurationForm%";
+    tmplt.GroupHeaderStyle = "== %Artist,T%";
+    tmplt.BodyStyle = "%Title,T% %DurationForm,T%";
 
     const std::string text = RenderDocument(tmplt, list, {"out.txt", "", nullptr});
 
