@@ -4,12 +4,16 @@
 #include "sonotool/macros/MacroDefinitions.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -22,6 +26,23 @@ public:
 };
 
 constexpr int PollMilliseconds = 100;
+// A long page takes the text browser far longer to lay out than its source
+// (a table of 1,000 rows half a second, of 100 rows some 40 ms), so the page shows the
+// document's beginning only.
+constexpr int PageLines = 100;
+
+// The first lines of text, and whether that is all of it.
+std::pair<std::string_view, bool> FirstLines(std::string_view text, int lines)
+{
+    std::size_t end = 0;
+    for (int line = 0; line < lines; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string_view::npos)
+            return {text, true};
+        ++end;
+    }
+    return {text.substr(0, end), end == text.size()};
+}
 
 TStylePreviewScope*& InnermostScope()
 {
@@ -180,7 +201,16 @@ void TTemplatePreview::Show()
 {
     if (!toggledByUser_)
         cbRenderHtml->setChecked(document_.Html);
-    lblNotice->setText(BytesToQString(document_.Notice));
+    std::string notice = document_.Notice;
+    std::string_view shown = document_.Text;
+    if (cbRenderHtml->isChecked()) {
+        bool whole = true;
+        std::tie(shown, whole) = FirstLines(shown, PageLines);
+        if (!whole)
+            notice += " The page shows the first " + std::to_string(PageLines) +
+                      " lines of the document; its source shows all of it.";
+    }
+    lblNotice->setText(BytesToQString(notice));
     const QString unclosed = UnclosedText();
     lblUnclosed->setText(unclosed);
     lblUnclosed->setVisible(!unclosed.isEmpty());
@@ -188,11 +218,15 @@ void TTemplatePreview::Show()
     // The place in the document stays where the user scrolled to.
     const int vertical = tbPreview->verticalScrollBar()->value();
     const int horizontal = tbPreview->horizontalScrollBar()->value();
-    const QString text = BytesToQString(document_.Text);
-    if (cbRenderHtml->isChecked())
+    const QString text = BytesToQString(std::string(shown));
+    // Source in a fixed font, so the columns of a text table line up.
+    if (cbRenderHtml->isChecked()) {
+        tbPreview->document()->setDefaultFont(font());
         tbPreview->setHtml(text);
-    else
+    } else {
+        tbPreview->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         tbPreview->setPlainText(text);
+    }
 
     // Where an unclosed item ended a style's line, in the source.
     QList<QTextEdit::ExtraSelection> marks;

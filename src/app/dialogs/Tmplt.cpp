@@ -172,7 +172,7 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     layout->addLayout(upper);
     layout->addWidget(split, 1);
     // The size the settings' default position centres on the screen.
-    resize(720, 760);
+    resize(720, 700);
 
     // Fill the controls once; the style editor and the choosers change only
     // the field they were opened for.
