@@ -1,11 +1,8 @@
 #include "templates/Generate.h"
 
 #include "sonotool/Messages.h"
-#include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
-#include "sonotool/macros/CompiledStyle.h"
-#include "sonotool/macros/Escape.h"
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentFile.h"
@@ -14,8 +11,6 @@
 #include "templates/TemplateStore.h"
 #include "text/TextHelpers.h"
 
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace {

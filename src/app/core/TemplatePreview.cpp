@@ -4,6 +4,7 @@
 #include "sonotool/lists/MPEGAudioList.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentRender.h"
+#include "templates/OutputNaming.h"
 #include "templates/SampleRecords.h"
 
 #include <algorithm>
@@ -150,7 +151,9 @@ TPreviewDocument RenderPreview(const TemplateRecord& tmplt, TPreviewRecords& rec
 {
     TPreviewDocument preview;
     std::vector<std::string> unreadFiles;
-    const TRenderOptions options{outputFileName, programFolder, &unreadFiles};
+    // The output name as Generate adapts the main window's to the template.
+    const TRenderOptions options{AdaptOutputFileName(outputFileName, tmplt.Extension, nullptr), programFolder,
+                                 &unreadFiles};
     const std::string document = RenderDocument(tmplt, records.List(), options);
     preview.Text.reserve(document.size());
     for (std::size_t i = 0; i < document.size(); ++i) {

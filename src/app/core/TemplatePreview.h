@@ -93,8 +93,9 @@ struct TPreviewDocument {
     bool Html = false;
 };
 
-// The document tmplt writes over records: nothing is written and no program
-// is started.
+// The document tmplt writes over records, its output name the main window's
+// outputFileName as the template adapts it: nothing is written and no
+// program is started.
 TPreviewDocument RenderPreview(const TemplateRecord& tmplt, TPreviewRecords& records, const std::string& outputFileName,
                                const std::string& programFolder);
 
