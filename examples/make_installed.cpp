@@ -60,7 +60,8 @@ void WriteReadyTemplates(const fs::path& folder)
 {
     const std::vector<TemplateRecord> ready = ReadyTemplates();
     // The names of the files of one template each, in the order of ReadyTemplates().
-    const std::vector<std::string> single = {"songs.tlt", "table.tlt", "spreadsheet.tlt", "playlist.tlt"};
+    const std::vector<std::string> single = {"songs.tlt",    "table.tlt",     "spreadsheet.tlt",
+                                            "playlist.tlt", "json-list.tlt", "json-lines.tlt"};
     if (ready.size() != single.size())
         throw std::runtime_error("the ready templates changed: name their files");
 

@@ -57,6 +57,8 @@ for f in /usr/bin/tracklore \
          /usr/share/tracklore/templates/table.tlt \
          /usr/share/tracklore/templates/spreadsheet.tlt \
          /usr/share/tracklore/templates/playlist.tlt \
+         /usr/share/tracklore/templates/json-list.tlt \
+         /usr/share/tracklore/templates/json-lines.tlt \
          /usr/share/tracklore/templates/songs-header.html \
          /usr/share/tracklore/templates/songs-footer.html; do
   grep -qx "$f" "$work/files" || { cat "$work/files"; fail "the package lacks $f"; }
@@ -166,7 +168,7 @@ for tlt in "$stage"/usr/share/tracklore/templates/*.tlt "$examples/examples.tlt"
   [ ${#docs[@]} -gt 0 ] || fail "no template in $tlt"
   generate "$work/tlt/$name/run.ini" "${docs[@]}"
 done
-[ "$(grep -c '^Name=' "$stage/usr/share/tracklore/templates/ready.tlt")" -eq 4 ] || fail "ready.tlt lacks templates"
+[ "$(grep -c '^Name=' "$stage/usr/share/tracklore/templates/ready.tlt")" -eq 6 ] || fail "ready.tlt lacks templates"
 
 # A catalogue is known by its content, as a file type of its own that is no
 # kind of text.
