@@ -490,9 +490,17 @@ void TForm1::ApplyTemplateCommands()
     miTmpltExport_->setEnabled(c.Export);
 }
 
-void TForm1::btnTemplateNewClick() { templates_->NewTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
-void TForm1::btnTemplateCopyClick() { templates_->CopyTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
-void TForm1::btnTemplateEditClick() { templates_->EditTemplate(TemplateEditorFor(this, settings_, templates_->Store())); }
+// The template editor, its preview over the input list as it is when the editor opens.
+TTemplateEditor TForm1::TemplateEditor()
+{
+    return TemplateEditorFor(this, settings_, templates_->Store(), [this] {
+        return TPreviewInputs{inputs_.Entries(), ShownName(*edOutputFile_)};
+    });
+}
+
+void TForm1::btnTemplateNewClick() { templates_->NewTemplate(TemplateEditor()); }
+void TForm1::btnTemplateCopyClick() { templates_->CopyTemplate(TemplateEditor()); }
+void TForm1::btnTemplateEditClick() { templates_->EditTemplate(TemplateEditor()); }
 
 // ---- commands ---------------------------------------------------------------
 

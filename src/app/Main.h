@@ -68,6 +68,7 @@ public:
     void btnTemplateNewClick();
     void btnTemplateCopyClick();
     void btnTemplateEditClick();
+    TTemplateEditor TemplateEditor();
 
     // Commands.
     void btnILAddClick();

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace {
 TMessageSink* g_sink = nullptr;
 std::function<void()> g_processMessages;
+// The thread that set the hook: the window system's. Work on other threads
+// (the template preview's reading) has no messages to handle.
+std::thread::id g_processMessagesThread;
 std::function<void()> g_beep;
 // The Ignore All state: no scope, a scope that asks, a scope that ignores all.
 enum : int { kNoScope, kAsking, kIgnoringAll };
@@ -73,11 +77,15 @@ TMsgAnswer ShowMessage(TMsgKind kind, TMsgButtons buttons, const std::string& te
 
 void ProcessMessages()
 {
-    if (g_processMessages)
+    if (g_processMessages && std::this_thread::get_id() == g_processMessagesThread)
         g_processMessages();
 }
 
-void SetProcessMessagesHook(std::function<void()> hook) { g_processMessages = std::move(hook); }
+void SetProcessMessagesHook(std::function<void()> hook)
+{
+    g_processMessages = std::move(hook);
+    g_processMessagesThread = std::this_thread::get_id();
+}
 
 void Beep()
 {

@@ -1,34 +1,32 @@
 #include "templates/Generate.h"
 
 #include "sonotool/Messages.h"
-#include "sonotool/audio/ID3v1.h"
 #include "sonotool/audio/MPEGAudio.h"
 #include "sonotool/lists/MPEGAudioList.h"
-#include "sonotool/macros/CompiledStyle.h"
-#include "sonotool/macros/Escape.h"
 #include "sonotool/macros/ListMacros.h"
 #include "sonotool/macros/MacroDefinitions.h"
 #include "templates/DocumentFile.h"
+#include "templates/DocumentRender.h"
 #include "templates/OutputNaming.h"
 #include "templates/TemplateStore.h"
 #include "text/TextHelpers.h"
 
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace {
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string AbsoluteForm(const std::string& name)
-{
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(std::filesystem::path(name), error);
-    if (error)
-        return name;
-    return absolute.lexically_normal().string();
-}
+// The document file as the renderer's lines.
+class TWriterLines : public TDocumentLines {
+public:
+    explicit TWriterLines(TDocumentWriter& writer) : writer_(writer) {}
+    std::string& Line() override { return writer_.Line(); }
+    void EndLine() override { writer_.EndLine(); }
+
+private:
+    TDocumentWriter& writer_;
+};
 
 // One Generate run: the audio list, the run context and the documents.
 class TGenerationRun {
@@ -39,17 +37,10 @@ public:
 
 private:
     void ReadInput();
-    void ComputeListTotals();
     void MakeDocument(int row);
-    void SortFor(const TemplateRecord& tmplt);
-    void ComputeGroupKeys(const TemplateRecord& tmplt);
-    std::string_view Key(int i) const;
-    void BodyPass(const TemplateRecord& tmplt);
-    void LookAhead(int j);
-    void AppendStyle(const std::string& style);
-    void AppendStyle(TCompiledStyle& style);
-    void AppendFile(const std::string& path, const char* kind);
-    std::string WrapperPath(const std::string& file);
+    void SortWithProgress(TMPEGAudioList& list);
+    bool RecordProgress(int position, const TMPEGAudio& record);
+    bool ReadFileAsking(const std::string& path, const char* kind, std::vector<std::string>& lines);
     void WriteDocument();
     void ReportNotStarted(const std::string& what);
     void RunProgram(const TemplateRecord& tmplt);
@@ -62,16 +53,7 @@ private:
     // The document being made, each line ending with CR LF.
     std::unique_ptr<TDocumentWriter> document_;
     std::string fileText_; // the generation window's file label, reused
-    // The group keys of the present document in list order, one after the
-    // other, and where each ends.
-    std::string keyText_;
-    std::vector<std::size_t> keyEnds_;
-    // The styles written for every record or group, resolved once per
-    // document (user macros and rebinds may change the registry between runs).
-    TCompiledStyle groupHeader_;
-    TCompiledStyle body_;
-    TCompiledStyle groupFooter_;
-    char escape_ = 'N';  // the template's escape of item values
+    bool showProgress_ = false;
     bool abort_ = false;
     bool writeFailed_ = false;
 };
@@ -83,7 +65,7 @@ void TGenerationRun::Run()
 
     ReadInput();
     if (!abort_) {
-        ComputeListTotals();
+        SetListTotals(list_, context_);
         converting_ = host_.Progress.CreateConvertProgress();
         converting_->SetMaximum(context_.FileCount);
         converting_->ClearCancel();
@@ -141,24 +123,6 @@ void TGenerationRun::ReadInput()
         host_.Window.SetMainWindowEnabled(true);
 }
 
-void TGenerationRun::ComputeListTotals()
-{
-    const int count = list_.Count();
-    context_.FileCount = count;
-    std::string_view previousArtist = "   ";  // the artist before the first record
-    for (int i = 0; i < count; ++i) {
-        const TMPEGAudio& record = list_.Items(i);
-        const std::string_view artist = ArtistView(record);
-        if (artist != previousArtist)
-            ++context_.ArtistCount;
-        previousArtist = artist;
-        context_.DurationSum += record.Data.Duration;
-        context_.LengthSum += record.Data.FileSize;
-    }
-    if (count > 0)
-        context_.CurrentFile = &list_.Items(0);
-}
-
 void TGenerationRun::MakeDocument(int row)
 {
     TMainWindowState& window = host_.Window;
@@ -166,48 +130,27 @@ void TGenerationRun::MakeDocument(int row)
     OutputFileChange(window, row, false);
     const TemplateRecord& tmplt = window.TemplateAt(row);
 
-    context_.FileNo = 0;
-    context_.GroupNo = 0;
-    context_.GroupFileNo = 0;
-    context_.GroupFileCount = 0;
-    context_.GroupDuration = 0;
-    context_.GroupLength = 0;
-    context_.TemplateName = tmplt.Name;
-
     converting_->SetPosition(0);
     converting_->Show();
     converting_->Repaint();
     window.SetMainWindowEnabled(false);
 
-    SortFor(tmplt);
-    ComputeGroupKeys(tmplt);
-    if (list_.Count() > 0)
-        context_.CurrentFile = &list_.Items(0);
+    TDocumentRenderer renderer(tmplt, list_, context_);
+    renderer.ProgramFolder = host_.Options.ProgramFolder;
+    renderer.SortList = [this](TMPEGAudioList& list) { SortWithProgress(list); };
+    renderer.OnRecord = [this](int position, const TMPEGAudio& record) { return RecordProgress(position, record); };
+    renderer.ReadFile = [this](const std::string& path, const char* kind, std::vector<std::string>& lines) {
+        return ReadFileAsking(path, kind, lines);
+    };
+    renderer.Prepare();
 
-    context_.OutputDoc = AbsoluteForm(ExpandRunText(window.OutputFileName(), context_));
+    context_.OutputDoc = DocumentPathOf(ExpandRunText(window.OutputFileName(), context_));
     converting_->SetOutputFile(context_.OutputDoc);
     document_ = std::make_unique<TDocumentWriter>(context_.OutputDoc);
-
-    // The template's escape applies to the styles that write the document;
-    // the group and sort keys and the file names stay as the tags hold them.
-    escape_ = TemplateEscapeLetter(tmplt.ValueEscaping);
-    groupHeader_ = TCompiledStyle::ForRun(tmplt.GroupHeaderStyle, MacroDefinitions, escape_);
-    body_ = TCompiledStyle::ForRun(tmplt.BodyStyle, MacroDefinitions, escape_);
-    groupFooter_ = TCompiledStyle::ForRun(tmplt.GroupFooterStyle, MacroDefinitions, escape_);
-    const std::string headerPath = WrapperPath(tmplt.HeaderFile);
-    const std::string footerPath = WrapperPath(tmplt.FooterFile);
-
-    if (tmplt.IncludeHeaderAndFooter) {
-        AppendFile(headerPath, "header");
-        AppendStyle(tmplt.HeaderStyle);
-    }
-    BodyPass(tmplt);
-    if (tmplt.GroupData)
-        AppendStyle(groupFooter_);
-    if (tmplt.IncludeHeaderAndFooter && !abort_) {
-        AppendStyle(tmplt.FooterStyle);
-        AppendFile(footerPath, "footer");
-    }
+    showProgress_ = converting_->ShowsProgress();
+    TWriterLines lines(*document_);
+    if (!renderer.Write(lines))
+        abort_ = true;
 
     if (!abort_)
         WriteDocument();
@@ -228,179 +171,52 @@ void TGenerationRun::MakeDocument(int row)
     }
 }
 
-void TGenerationRun::SortFor(const TemplateRecord& tmplt)
+void TGenerationRun::SortWithProgress(TMPEGAudioList& list)
 {
-    list_.SortStyle = tmplt.SortDataStyle;
-    list_.SortDescending = tmplt.SortDescending;
-    if (!tmplt.SortData || tmplt.SortDataStyle.empty()) {
-        // The list keeps its order, perhaps one an earlier template sorted it into.
-        list_.SortMode = 0;
-        return;
-    }
-    list_.SortMode = 1;
     auto sorting = host_.Progress.CreateSortProgress();
     TSortProgress* sortingWindow = sorting.get();
-    sorting->SetMaximum(list_.Count() - 1);
+    sorting->SetMaximum(list.Count() - 1);
     sorting->Reset();
     sorting->Show();
     if (sortingWindow->ShowsProgress())
-        list_.OnSortProgress = [sortingWindow](int position) { sortingWindow->SortProgress(position); };
-    list_.Sort();
-    list_.OnSortProgress = nullptr;
+        list.OnSortProgress = [sortingWindow](int position) { sortingWindow->SortProgress(position); };
+    list.Sort();
+    list.OnSortProgress = nullptr;
     sorting->Close();
 }
 
-// Counts the groups the way the program always has: a record whose key is
-// empty counts as a group but leaves the previous key as it was, so the count
-// can exceed the groups written.
-void TGenerationRun::ComputeGroupKeys(const TemplateRecord& tmplt)
+// Before each record of the body: Cancel, pending messages, the gauge.
+bool TGenerationRun::RecordProgress(int position, const TMPEGAudio& record)
 {
-    const int count = list_.Count();
-    TCompiledStyle style = TCompiledStyle::ForRecord(tmplt.GroupDataStyle);
-    keyText_.clear();
-    keyEnds_.clear();
-    keyEnds_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        style.AppendText(keyText_, list_.Items(i));
-        keyEnds_.push_back(keyText_.size());
+    if (abort_ || converting_->Cancelled())
+        return false;
+    ProcessMessages();
+    if (showProgress_) {
+        converting_->SetPosition(position + 1);
+        fileText_.assign(record.FileNameView());
+        converting_->SetFileText(fileText_);
+        converting_->Repaint();
     }
-    context_.GroupCount = 0;
-    std::optional<std::string_view> previous;  // none before the first record
-    for (int i = 0; i < count; ++i) {
-        const std::string_view key = Key(i);
-        if (!previous || key != *previous) {
-            ++context_.GroupCount;
-            if (!key.empty())
-                previous = key;
-        }
-    }
+    return true;
 }
 
-std::string_view TGenerationRun::Key(int i) const
+// Reads a header or footer file. A file that is missing or cannot be read
+// gets a beep and, unless errors are ignored, Cancel/Retry/Ignore; Cancel
+// abandons the run.
+bool TGenerationRun::ReadFileAsking(const std::string& path, const char* kind, std::vector<std::string>& lines)
 {
-    const std::size_t start = i == 0 ? 0 : keyEnds_[static_cast<std::size_t>(i - 1)];
-    return std::string_view(keyText_).substr(start, keyEnds_[static_cast<std::size_t>(i)] - start);
-}
-
-void TGenerationRun::BodyPass(const TemplateRecord& tmplt)
-{
-    const int count = list_.Count();
-    // None before the first record and after an empty key, so any key (even
-    // one of blanks) opens a group then.
-    std::optional<std::string_view> previous;
-    bool groupOpen = false;
-    const bool showProgress = converting_->ShowsProgress();
-    for (int j = 0; j < count; ++j) {
-        if (abort_ || converting_->Cancelled()) {
-            abort_ = true;
-            return;
-        }
-        ProcessMessages();
-
-        TMPEGAudio& record = list_.Items(j);
-        context_.CurrentFile = &record;
-        if (showProgress) {
-            converting_->SetPosition(j + 1);
-            fileText_.assign(record.FileNameView());
-            converting_->SetFileText(fileText_);
-            converting_->Repaint();
-        }
-
-        if (tmplt.GroupData) {
-            const std::string_view key = Key(j);
-            if (!previous || key != *previous) {
-                // CurrentFile is already the new group's first record while the
-                // group values are still those of the group that ends.
-                if (groupOpen)
-                    AppendStyle(groupFooter_);
-                groupOpen = true;
-                previous = key;
-                ++context_.GroupNo;
-                context_.GroupFileNo = 0;
-                LookAhead(j);
-                AppendStyle(groupHeader_);
-            }
-            if (key.empty())
-                previous.reset();
-        }
-
-        ++context_.FileNo;
-        ++context_.GroupFileNo;
-        AppendStyle(body_);
-    }
-}
-
-// Finds the size of the group that starts at record j: the records from j on
-// whose key equals j's. An empty key makes a group of one record.
-void TGenerationRun::LookAhead(int j)
-{
-    const std::string_view key = Key(j);
-    context_.GroupFileCount = 0;
-    context_.GroupDuration = 0;
-    context_.GroupLength = 0;
-    const int count = list_.Count();
-    while (j + context_.GroupFileCount < count) {
-        const int next = j + context_.GroupFileCount;
-        if (Key(next) != key)
-            break;
-        const TMPEGAudio& record = list_.Items(next);
-        context_.GroupDuration += record.Data.Duration;
-        context_.GroupLength += record.Data.FileSize;
-        ++context_.GroupFileCount;
-        if (key.empty())
-            break;
-    }
-}
-
-// Each style gives one line of the document.
-void TGenerationRun::AppendStyle(const std::string& style)
-{
-    if (style.empty())
-        return;
-    TCompiledStyle::ForRun(style, MacroDefinitions, escape_).AppendRunText(document_->Line(), context_);
-    document_->EndLine();
-}
-
-void TGenerationRun::AppendStyle(TCompiledStyle& style)
-{
-    if (style.Empty())
-        return;
-    style.AppendRunText(document_->Line(), context_);
-    document_->EndLine();
-}
-
-std::string TGenerationRun::WrapperPath(const std::string& file)
-{
-    std::string path = ExpandRunText(file, context_);
-    if (path.find_first_of("/\\") == std::string::npos && !IsBlank(path))
-        path = host_.Options.ProgramFolder + path;
-    return path;
-}
-
-// Appends a header or footer file. A file that is missing or cannot be read
-// gets a beep and, unless errors are ignored, Cancel/Retry/Ignore.
-void TGenerationRun::AppendFile(const std::string& path, const char* kind)
-{
-    if (IsBlank(path))
-        return;
     for (;;) {
-        std::vector<std::string> fileLines;
-        if (ReadTextLines(path, fileLines)) {
-            for (const std::string& line : fileLines)
-                document_->AddLine(line);
-            return;
-        }
+        if (ReadTextLines(path, lines))
+            return true;
         Beep();
         if (host_.Options.IgnoreErrors)
-            return;
+            return true;
         const TMsgAnswer answer =
             ShowMessage(TMsgKind::Warning, TMsgButtons::CancelRetryIgnore,
                         std::string("Error opening ") + kind + " file\r\n\"" + path + "\"");
         if (answer == TMsgAnswer::Retry)
             continue;
-        if (answer == TMsgAnswer::Cancel)
-            abort_ = true;
-        return;
+        return answer != TMsgAnswer::Cancel;
     }
 }
 

@@ -148,6 +148,21 @@ descending): <code>%Artist%%Title%</code> sorts by artist, then title;
 template's <b>output</b> is an extension such as <code>.htm</code>, a file
 name such as <code>index.html</code>, or a full path. A template can also
 start a program on the finished document.</p>
+<h3>The preview</h3>
+<p>Below the template editor's pages, the <b>preview</b> shows the document
+the template writes: header, groups with their headers and footers, the sorted
+body, footer and totals. It is made for the selected entries of the input
+list, or for the whole list when none is selected; with an empty list it shows
+a few sample records and says so. The inputs are read once, in the
+background, when the editor opens (<i>Stop reading</i> keeps the records read
+so far); after that the preview follows every change a moment after you stop
+typing. A style with an item that is not closed is named with the column of
+its percent sign, and the error text it writes is marked in the document.
+<i>Show as web page (HTML)</i> switches an HTML document between the page and
+its source; the page loads no pictures and follows no links. The style editor,
+opened from the template editor, shows the same preview with the style being
+edited. The preview writes no file and starts no program; header and footer
+files are read as Generate reads them.</p>
 
 <h2><a name="styles"></a>The style language</h2>
 <p>A style is text in which items between percent signs stand for values:

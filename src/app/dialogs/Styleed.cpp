@@ -7,6 +7,7 @@
 #include "app/dialogs/Help.h"
 #include "app/dialogs/Itemlst.h"
 #include "app/dialogs/KeptBytes.h"
+#include "app/dialogs/TemplatePreview.h"
 #include "sonotool/Messages.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,11 +55,24 @@ TfrmStyleEdit::TfrmStyleEdit(QWidget* parent, TAppSettings& settings) : QDialog(
     buttons->addStretch(1);
     buttons->addWidget(btnInsertTagItem);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(memoStyleEdit, 1);
+    if (const TStylePreviewScope* scope = TStylePreviewScope::Current()) {
+        // Opened from the template editor: its preview, with this style in place.
+        auto* preview = scope->CreatePreview(this, [this] { return EditorTextToStyle(EditorBytes()); });
+        connect(memoStyleEdit, &QPlainTextEdit::textChanged, preview, &TTemplatePreview::Schedule);
+        auto* split = new QSplitter(Qt::Vertical, this);
+        split->addWidget(memoStyleEdit);
+        split->addWidget(preview);
+        layout->addWidget(split, 1);
+    } else {
+        layout->addWidget(memoStyleEdit, 1);
+    }
     layout->addLayout(buttons);
 
     setGeometry(settings_.StyleEditorLeft, settings_.StyleEditorTop, settings_.StyleEditorWidth,
                 settings_.StyleEditorHeight);
+    // Room for the preview below the style.
+    if (TStylePreviewScope::Current() && height() < 480)
+        resize(width(), 480);
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmStyleEdit::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

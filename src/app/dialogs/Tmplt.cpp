@@ -6,6 +6,7 @@
 #include "app/core/HelpText.h"
 #include "app/dialogs/Help.h"
 #include "app/dialogs/Styleed.h"
+#include "app/dialogs/TemplatePreview.h"
 #include "sonotool/Messages.h"
 #include "sonotool/macros/MacroDefinitions.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,7 +57,7 @@ TStyleEditFunction SetStyleEditFunction(TStyleEditFunction edit)
 }
 
 TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTemplateStore& store,
-                             TemplateRecord& record, TTemplateEditMode mode)
+                             TemplateRecord& record, TTemplateEditMode mode, TPreviewInputs inputs)
     : QDialog(parent), settings_(settings), store_(store), record_(record), mode_(mode), startingName_(record.Name)
 {
     setObjectName("frmTmpltEdit");
@@ -160,11 +162,17 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     tnbTemplateEditor->addTab(sortGroup, "Sort/Gro&up");
     tnbTemplateEditor->addTab(files, "Fi&les");
 
+    auto preview = std::make_shared<TPreviewSource>(std::move(inputs), settings_.ReadOptions, settings_.ProgramFolder);
+    preview_ = new TTemplatePreview(preview, [this] { return ControlsRecord(); }, this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(tnbTemplateEditor);
+    split->addWidget(preview_);
+    split->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper);
-    layout->addWidget(tnbTemplateEditor, 1);
+    layout->addWidget(split, 1);
     // The size the settings' default position centres on the screen.
-    resize(639, 453);
+    resize(720, 700);
 
     // Fill the controls once; the style editor and the choosers change only
     // the field they were opened for.
@@ -201,6 +209,12 @@ TfrmTmpltEdit::TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTem
     connect(help, &QShortcut::activated, this, [this] {
         ShowHelp(this, tnbTemplateEditor->currentIndex() == 0 ? HelpTopic::Styles : HelpTopic::Templates);
     });
+    for (const TTextField& text : texts_)
+        connect(text.Edit, &QLineEdit::textChanged, preview_, &TTemplatePreview::Schedule);
+    for (QCheckBox* box : {cbHdrFtr, cbSortData, cbGroupData, cbSortDescending})
+        connect(box, &QCheckBox::toggled, preview_, &TTemplatePreview::Schedule);
+    connect(cbValueEscaping, &QComboBox::currentIndexChanged, preview_, &TTemplatePreview::Schedule);
+    preview->Start();
 
     // The remembered place and page; centred on the screen the first time.
     tnbTemplateEditor->setCurrentIndex(std::clamp(settings_.TemplateEditorPage, 0, 2));
@@ -308,6 +322,7 @@ void TfrmTmpltEdit::EditStyleOf(QLineEdit* field)
 {
     TTextField& text = FieldOf(field);
     std::string style = text.Shown.BytesOf(field->text());
+    const TStylePreviewScope previewScope(*preview_, [this] { return ControlsRecord(); }, text.Field);
     if (CurrentStyleEdit()(this, settings_, style))
         field->setText(BytesToQString(style));
     // Keeps bytes the text box cannot show when the style came back unchanged.
@@ -346,23 +361,33 @@ void TfrmTmpltEdit::done(int result)
     QDialog::done(result);
 }
 
-void TfrmTmpltEdit::WriteRecord()
+void TfrmTmpltEdit::WriteRecord() { WriteControlsTo(record_); }
+
+void TfrmTmpltEdit::WriteControlsTo(TemplateRecord& record) const
 {
     // Texts as typed, disabled fields too.
     for (const TTextField& text : texts_)
-        record_.*text.Field = text.Shown.BytesOf(text.Edit->text());
-    record_.IncludeHeaderAndFooter = cbHdrFtr->isChecked();
-    record_.SortData = cbSortData->isChecked();
-    record_.SortDescending = cbSortDescending->isChecked();
-    record_.GroupData = cbGroupData->isChecked();
-    record_.RunProgram = cbRunProgram->isChecked();
-    record_.ValueEscaping = cbValueEscaping->currentIndex();
+        record.*text.Field = text.Shown.BytesOf(text.Edit->text());
+    record.IncludeHeaderAndFooter = cbHdrFtr->isChecked();
+    record.SortData = cbSortData->isChecked();
+    record.SortDescending = cbSortDescending->isChecked();
+    record.GroupData = cbGroupData->isChecked();
+    record.RunProgram = cbRunProgram->isChecked();
+    record.ValueEscaping = cbValueEscaping->currentIndex();
 }
 
-TTemplateEditor TemplateEditorFor(QWidget* parent, TAppSettings& settings, const TTemplateStore& store)
+TemplateRecord TfrmTmpltEdit::ControlsRecord() const
 {
-    return [parent, &settings, &store](TemplateRecord& record, TTemplateEditMode mode) {
-        TfrmTmpltEdit editor(parent, settings, store, record, mode);
+    TemplateRecord record = record_;
+    WriteControlsTo(record);
+    return record;
+}
+
+TTemplateEditor TemplateEditorFor(QWidget* parent, TAppSettings& settings, const TTemplateStore& store,
+                                  std::function<TPreviewInputs()> inputs)
+{
+    return [parent, &settings, &store, inputs](TemplateRecord& record, TTemplateEditMode mode) {
+        TfrmTmpltEdit editor(parent, settings, store, record, mode, inputs ? inputs() : TPreviewInputs{});
         return editor.exec() == QDialog::Accepted;
     };
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/TemplateEditor.h"
+#include "app/core/TemplatePreview.h"
 #include "app/dialogs/DialogText.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TTemplatePreview;
 
 // Edits a style, true (and style replaced) when the user confirmed.
 using TStyleEditFunction = std::function<bool(QWidget* parent, TAppSettings& settings, std::string& style)>;
@@ -31,9 +33,10 @@ class TfrmTmpltEdit : public QDialog {
     Q_OBJECT
 public:
     // store is the template store the name is checked against; record is
-    // written from the controls only when the user confirms.
+    // written from the controls only when the user confirms. The preview
+    // reads the inputs' records.
     TfrmTmpltEdit(QWidget* parent, TAppSettings& settings, const TTemplateStore& store, TemplateRecord& record,
-                  TTemplateEditMode mode);
+                  TTemplateEditMode mode, TPreviewInputs inputs = {});
 
     void ApplyEnabling();
     void done(int result) override;
@@ -60,6 +63,9 @@ private:
     void BrowseFile(QLineEdit* field, const QString& title, const QStringList& filters);
     void CheckStyleField(QLineEdit* field);
     void WriteRecord();
+    void WriteControlsTo(TemplateRecord& record) const;
+    // The template as the controls hold it now.
+    TemplateRecord ControlsRecord() const;
     // Enables a field with its label and "..." button.
     void EnableField(QLineEdit* field, bool enabled);
 
@@ -94,8 +100,11 @@ private:
     QLineEdit* ebFooterFile;
     QLineEdit* ebProgramFile;
     QLineEdit* ebProgramStyle;
+    TTemplatePreview* preview_;
 };
 
 // The editor the template list's New, Copy and Edit open: a template editor
-// over parent, checking names against store.
-TTemplateEditor TemplateEditorFor(QWidget* parent, TAppSettings& settings, const TTemplateStore& store);
+// over parent, checking names against store, its preview over what inputs
+// gives when it opens.
+TTemplateEditor TemplateEditorFor(QWidget* parent, TAppSettings& settings, const TTemplateStore& store,
+                                  std::function<TPreviewInputs()> inputs = {});

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <vector>
 
 TMsgAnswer DefaultListFileErrorPrompt(const std::string& fileName)
@@ -60,6 +61,39 @@ void TMPEGAudioList::AddRecord(const TMPEGAudioData& data)
     std::unique_ptr<TMPEGAudio> record = NewRecord();
     record->Data = data;
     items_.push_back(std::move(record));
+}
+
+std::vector<const TMPEGAudio*> TMPEGAudioList::Order() const
+{
+    std::vector<const TMPEGAudio*> order;
+    order.reserve(items_.size());
+    for (const auto& item : items_)
+        order.push_back(item.get());
+    return order;
+}
+
+bool TMPEGAudioList::RestoreOrder(const std::vector<const TMPEGAudio*>& order)
+{
+    if (order.size() != items_.size())
+        return false;
+    std::unordered_map<const TMPEGAudio*, std::size_t> position;
+    position.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        position.emplace(items_[i].get(), i);
+    std::vector<std::size_t> from(order.size());
+    std::vector<char> taken(order.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto found = position.find(order[i]);
+        if (found == position.end() || taken[found->second])
+            return false;
+        taken[found->second] = 1;
+        from[i] = found->second;
+    }
+    std::vector<std::unique_ptr<TMPEGAudio>> ordered(items_.size());
+    for (std::size_t i = 0; i < from.size(); ++i)
+        ordered[i] = std::move(items_[from[i]]);
+    items_ = std::move(ordered);
+    return true;
 }
 
 bool TMPEGAudioList::RetryListFile(const std::string& fileName, int& result) const

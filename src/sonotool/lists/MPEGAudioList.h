@@ -134,6 +134,11 @@ public:
     // Orders the records by the expansion of SortStyle (when SortMode is 1
     // and the style holds an item).
     void Sort();
+    // The records in their present order, for RestoreOrder.
+    std::vector<const TMPEGAudio*> Order() const;
+    // Puts the records back into order, which holds each record of the list
+    // once (as Order gave it); false, and nothing moved, when it does not.
+    bool RestoreOrder(const std::vector<const TMPEGAudio*>& order);
 
 private:
     // A record with the list's defaults and prompt.
