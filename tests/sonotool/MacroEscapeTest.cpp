@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"PathCharacters", "/music/A-Z_1.0~x.mp3", "/music/A-Z_1.0~x.mp3", "/music/A-Z_1.0~x.mp3",
                    "/music/A-Z_1.0~x.mp3", "/music/A-Z_1.0~x.mp3"},
         EscapeCase{"PercentAndHash", "100% #1?", "100% #1?", "100% #1?", "100% #1?", "100%25%20%231%3F"},
-        EscapeCase{"OnlyQuote", "\"", "&quot;", "\"\"\"\"", "\"\"", "%22"}),
+        EscapeCase{"OnlyQuote", "\"", "&quot;", "\"\"\"\"", "\"\"", "%22"},
+        EscapeCase{"ControlCharacters", "a\x01" "b\tc\x1f", "a\xEF\xBF\xBD" "b\tc\xEF\xBF\xBD", "a\x01" "b\tc\x1f",
+                   "a\x01" "b\tc\x1f", "a%01b%09c%1F"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The content of a JSON string: what JSON requires escaped, valid UTF-8 as

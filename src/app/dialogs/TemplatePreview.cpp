@@ -116,14 +116,14 @@ TTemplatePreview::TTemplatePreview(std::shared_ptr<TPreviewSource> source,
     : QWidget(parent), source_(std::move(source)), currentTemplate_(std::move(currentTemplate))
 {
     setObjectName("TemplatePreview");
-    auto* caption = new QLabel("Previe&w of the document:", this);
+    auto* caption = new QLabel("Pre&view of the document:", this);
     lblProgress = new QLabel(this);
     lblProgress->setObjectName("lblPreviewProgress");
     btnStopReading = new QPushButton("Stop rea&ding", this);
     btnStopReading->setObjectName("btnStopReading");
     btnStopReading->setToolTip("Stop reading the input list; the preview shows the records read so far.");
     btnStopReading->setAutoDefault(false);
-    cbRenderHtml = new QCheckBox("Show as web page (HTM&L)", this);
+    cbRenderHtml = new QCheckBox("Show as &web page (HTML)", this);
     cbRenderHtml->setObjectName("cbRenderHtml");
     cbRenderHtml->setToolTip("Show an HTML document as a page instead of its source.");
     lblNotice = new QLabel(this);

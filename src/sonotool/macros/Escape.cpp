@@ -12,7 +12,17 @@ void AppendHtml(std::string& out, std::string_view value)
         case '"': out.append("&quot;"); break;
         // &#39; rather than &apos;, which HTML 4 does not know.
         case '\'': out.append("&#39;"); break;
-        default: out.push_back(c); break;
+        case '\t':
+        case '\n':
+        case '\r': out.push_back(c); break;
+        default:
+            // Other control characters are not allowed in XML, not even as
+            // references: the replacement character stands for them.
+            if (static_cast<unsigned char>(c) < 0x20)
+                out.append("\xEF\xBF\xBD");
+            else
+                out.push_back(c);
+            break;
         }
     }
 }

@@ -2,7 +2,8 @@
 // as `Rock & Roll <Live>` or `Feel It (From "Invincible")` keeps an HTML page
 // or a CSV file valid. An escape is named by a letter:
 //   N  none
-//   H  HTML/XML text and attribute values: & < > " ' as entities
+//   H  HTML/XML text and attribute values: & < > " ' as entities, control
+//      characters other than tab, CR and LF (which XML forbids) as U+FFFD
 //   C  one complete CSV field (RFC 4180): enclosed in quotation marks, each
 //      quotation mark doubled, exactly when the value holds a comma, a
 //      quotation mark, CR or LF; otherwise as it stands
