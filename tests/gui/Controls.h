@@ -2,8 +2,18 @@
 // (and gets nullptr) when there is none.
 #pragma once
 
+#include <QObject>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+// The parent of every timer a test leaves waiting for a modal dialog: they
+// all end with the test (main.cpp), so one that never met its dialog cannot
+// act on a dialog of a later test.
+inline QObject& PendingModalActions()
+{
+    static QObject* owner = new QObject;
+    return *owner;
+}
 
 template <typename T>
 T* Control(QWidget& window, const char* name)

@@ -50,7 +50,7 @@ void Click(QWidget& dialog, const char* name)
 template <typename T>
 void OnModal(std::function<void(T*)> action)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&PendingModalActions());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {

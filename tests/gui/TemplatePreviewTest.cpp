@@ -139,7 +139,7 @@ TEST_F(TemplatePreviewPane, TheStyleEditorOpenedFromTheTemplateShowsItsStyleInTh
     auto dialog = Open();
     ASSERT_TRUE(WaitForRender(0));
     std::string seen;
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&PendingModalActions());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
         auto* editor = qobject_cast<TfrmStyleEdit*>(QApplication::activeModalWidget());
