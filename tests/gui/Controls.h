@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,4 +22,20 @@ T* Control(QWidget& window, const char* name)
     T* control = window.findChild<T*>(name);
     EXPECT_NE(control, nullptr) << name;
     return control;
+}
+
+// The Alt key of a control's text: the letter after its single '&', lower
+// case; 0 when there is none.
+inline QChar Mnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return QChar();
 }

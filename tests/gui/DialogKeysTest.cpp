@@ -27,20 +27,6 @@
 
 namespace {
 
-// The letter after the single '&' of a text, lower case; 0 when none.
-QChar Mnemonic(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toLower();
-    }
-    return QChar();
-}
 
 // Every control of dialog that shows now, with its Alt key: buttons, check
 // boxes, labels with a buddy, group box titles and tab titles.

@@ -1,5 +1,6 @@
 // The main window from the keyboard: the quit and help keys, the menus'
 // accelerators, and no Alt key shared between a menu and a control.
+#include "Controls.h"
 #include "MainWindowDriver.h"
 #include "ScriptedFileChooser.h"
 #include "support/ScriptedMessages.h"
@@ -13,20 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The letter after the single '&' of a text, lower case; 0 when none.
-QChar Mnemonic(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toLower();
-    }
-    return QChar();
-}
 
 class MainKeys : public ::testing::Test {
 protected:
