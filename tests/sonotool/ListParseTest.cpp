@@ -214,7 +214,7 @@ TEST(CatalogueParseTest, AVersion20RecordStaysWithinTheSizeAReaderTakes)
         *text = std::string(2 * TCatalogueWriter::MaxItemBytes, 'a');
     auto fields = std::make_shared<TTagFields>();
     for (int i = 0; fields->Fields.size() == static_cast<std::size_t>(i); ++i)
-        fields->AddOnce("F" + std::to_string(i), "v");
+        fields->AddOnce("F" + std::to_string(i), std::string(900, 'v'));
     audio.Fields = fields;
     TCatalogueInfo info;
     info.Version = 0x0200;
@@ -235,8 +235,8 @@ TEST(CatalogueParseTest, AVersion20RecordStaysWithinTheSizeAReaderTakes)
     EXPECT_EQ(entry.Whole.Title.size(), TCatalogueWriter::MaxItemBytes);
     EXPECT_EQ(entry.Whole.Comment.size(), TCatalogueWriter::MaxItemBytes - 1) << "not inside a character";
     ASSERT_TRUE(entry.Fields);
-    EXPECT_GT(entry.Fields->Fields.size(), 1000u);
-    EXPECT_LT(entry.Fields->Fields.size(), fields->Fields.size());
+    EXPECT_GT(entry.Fields->Fields.size(), 900u);
+    EXPECT_LE(entry.Fields->Fields.size(), fields->Fields.size());
     EXPECT_EQ(entry.Fields->Fields.front().Name, "F0");
 }
 

@@ -190,6 +190,7 @@ TEST(NamedFrames, AllFieldsOfAHugeTagStayWithinTheBound)
     for (const TTagFields::TField& field : f.Fields)
         bytes += field.Name.size() + field.Value.size();
     EXPECT_LE(bytes, TTagFields::MaxBytes);
+    EXPECT_LE(f.Fields.size(), TTagFields::MaxFields);
     EXPECT_GT(f.Fields.size(), 900u);
     EXPECT_EQ(f.Value("FIELD0"), std::string(1000, 'v'));
 }
@@ -221,6 +222,20 @@ TEST(FieldNumbers, ATotalComesFromTheSlashElseFromTheSeparateFields)
     EXPECT_EQ(DiscTotalOf(f), 2);
     EXPECT_EQ(TrackTotalOf(f), 10);
     EXPECT_EQ(DiscTotalOf(TTagFields{}), 0);
+}
+
+// A tag of 100,000 tiny frames keeps MaxFields of them, and reading it
+// stays linear (each field is checked against those kept).
+TEST(NamedFrames, ManyTinyFramesKeepTheFirstMaxFields)
+{
+    Id3v2TagSpec spec{.Version = 3};
+    for (int i = 0; i < 100000; ++i)
+        spec.Frames.push_back({"TXXX", UserText("F" + std::to_string(i), "v")});
+    TFieldRequest all;
+    all.AddAll();
+    const TTagFields f = ParseFields(spec, all);
+    EXPECT_EQ(f.Fields.size(), TTagFields::MaxFields);
+    EXPECT_EQ(f.Fields.back().Name, "F" + std::to_string(TTagFields::MaxFields - 1));
 }
 
 // Reading files: the request travels in the read options.

@@ -38,7 +38,8 @@ std::string_view TTagFields::Value(std::string_view name) const
 
 void TTagFields::AddOnce(std::string_view upperName, std::string_view value)
 {
-    if (value.empty() || upperName.empty() || bytes_ + upperName.size() + value.size() > MaxBytes)
+    if (value.empty() || upperName.empty() || Fields.size() >= MaxFields
+        || bytes_ + upperName.size() + value.size() > MaxBytes)
         return;
     for (const TField& field : Fields)
         if (field.Name == upperName)

@@ -47,10 +47,11 @@ struct TTagFields {
     // The value of a field (name in any case); empty when the file lacks it.
     std::string_view Value(std::string_view name) const;
     // Sets a field's value unless the field has one already, or the fields
-    // hold MaxBytes already.
+    // hold MaxFields or MaxBytes already.
     void AddOnce(std::string_view upperName, std::string_view value);
-    // What the values and names of one file's fields may take in all: a tag
-    // of thousands of frames keeps the fields up to there.
+    // What one file's fields may take: a tag of thousands of frames keeps its
+    // fields up to there (a file has some dozens), and adding stays quick.
+    static constexpr std::size_t MaxFields = 1000;
     static constexpr std::size_t MaxBytes = std::size_t{1} << 20;
 
 private:
