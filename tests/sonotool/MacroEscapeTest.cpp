@@ -48,7 +48,7 @@ TEST_P(EscapeTable, TailInPlaceEqualsAppend)
 {
     const EscapeCase& c = GetParam();
     std::string scratch;
-    for (const char escape : {'N', 'H', 'C', 'Q', 'U'}) {
+    for (const char escape : {'N', 'H', 'C', 'Q', 'U', 'J'}) {
         std::string out = "a,\"<" + c.value;
         EscapeTail(out, 4, escape, scratch);
         EXPECT_EQ(out, "a,\"<" + Escaped(c.value, escape)) << escape;

@@ -173,9 +173,7 @@ int ReadAudioBytes(TByteSource& bytes, TMPEGAudio& audio)
         // UTF-16 byte-order marks a frame apart, would pass for frames).
         // The fields beyond the record's own exist in ID3v2 tags alone: they
         // are read from there whatever the tag choice.
-        const TFieldRequest* request = audio.ReadOptions.Fields.get();
-        if (request && request->Empty())
-            request = nullptr;
+        const TFieldRequest* request = FieldRequestOf(audio.ReadOptions);
         std::optional<TID3v2Tag> id3v2;
         if (audio.ReadOptions.TagSource != TTagSource::ID3v1Only || request)
             id3v2 = ReadID3v2(bytes, request);

@@ -270,9 +270,7 @@ int ReadOtherAudio(TByteSource& bytes, TAudioSignature signature, TMPEGAudio& au
     TMPEGAudioData d = audio.Data;
     TStreamFacts facts;
     TByteSourceStream stream(bytes);
-    TFieldsRead fields;
-    if (audio.ReadOptions.Fields && !audio.ReadOptions.Fields->Empty())
-        fields.Request = audio.ReadOptions.Fields.get();
+    TFieldsRead fields{.Request = FieldRequestOf(audio.ReadOptions)};
     const std::optional<TID3v2Values> values = ReadContainer(stream, signature, facts, fields);
     if (!values || stream.Failed() || facts.Codec == TAudioCodec::MPEG)
         return ReadFailed;

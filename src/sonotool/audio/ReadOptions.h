@@ -36,3 +36,9 @@ struct TReadOptions {
 
     bool operator==(const TReadOptions&) const = default;
 };
+
+// The fields a read is to keep: null when none is asked for.
+inline const TFieldRequest* FieldRequestOf(const TReadOptions& options)
+{
+    return options.Fields && !options.Fields->Empty() ? options.Fields.get() : nullptr;
+}
