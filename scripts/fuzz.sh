@@ -4,6 +4,9 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 3600 expand ini
 #
+# With FUZZ_RUNS=N set, each target stops after N executions instead (the
+# time limit still holds when given: FUZZ_RUNS=10000000 scripts/fuzz.sh 0 ini).
+#
 # Targets: mpeg id3v2 m3u pls catalogue ini expand formats mounttable (all
 # when none is named). New inputs grow build-fuzz/corpus/<target>/; an input
 # that makes a target fail is written to build-fuzz/findings/<target>/ and the
@@ -42,13 +45,14 @@ failed=0
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
   log="build-fuzz/findings/$t/last-run.log"
-  echo "fuzz_$t: ${seconds} s"
+  echo "fuzz_$t: ${seconds} s${FUZZ_RUNS:+, $FUZZ_RUNS executions}"
   # A single allocation past 64 MB or an input taking more than FUZZ_TIMEOUT
   # seconds (default 5; raise it on a busy machine, as the clock is the
   # wall's) counts as a finding, as a crash does.
   if ! nice -n 19 "build-fuzz/tests/fuzz/fuzz_$t" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
       $( [ -d "tests/fuzz/regressions/$t" ] && echo "tests/fuzz/regressions/$t" ) \
-      -dict="tests/fuzz/dict/$t.dict" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" \
+      -dict="tests/fuzz/dict/$t.dict" -max_total_time="$seconds" \
+      $( [ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS" ) -timeout="${FUZZ_TIMEOUT:-5}" \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$t/" >"$log" 2>&1; then
     echo "fuzz_$t found a failing input; see $log"
