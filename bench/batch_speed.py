@@ -3,7 +3,7 @@
 would compare it with, timed in the same run.
 
     bench/batch_speed.py BUILD/src/app/tracklore [OTHER_TRACKLORE ...]
-        [--files 2000] [--runs 15]
+        [--files 2000] [--runs 15] [--cold] [--distinct N]
 
 Writes FILES tagged MP3 files (an ID3v2 block of padding, 128 kbit/s frames,
 an ID3v1 tag) and an M3U playlist of them into a temporary folder, then times
@@ -16,9 +16,19 @@ machine load:
   * mp3info over the files, when it is installed;
   * `tracklore --version` beside /bin/true.
 
-Prints the median wall time of each variant and the peak resident memory of
-the batch runs. Each run of the program gets its own runtime folder, so a
-window of the same user that is open does not stop it.
+With --cold the page cache is dropped before every timed run (which needs
+root; without it the script says so and ends), so that each file comes from
+the disk as after a reboot; the batch runs are then also timed with the
+read-ahead turned off (TRACKLORE_READ_AHEAD=0), the program reading one file
+after another as the minimal reader does. With --distinct N only N files are
+written and the rest are hard links to them, so that a collection of a
+million names fits on a small disk (--files 1000000 --distinct 2000 --runs 1).
+
+Prints the median wall time of each variant, its ratio to the minimal
+reader, and the peak resident memory of the batch runs. Each run of the
+program gets its own runtime folder, so a window of the same user that is
+open does not stop it. The collection is written under $BATCH_SPEED_DIR when
+set (the disk to measure), else in the system's temporary folder.
 """
 import argparse
 import os
@@ -71,14 +81,19 @@ def mp3_bytes(index, id3v2_padding, frames):
     return id3v2 + frame * frames + tag
 
 
-def write_collection(folder, count, id3v2_padding, frames):
+def write_collection(folder, count, id3v2_padding, frames, distinct=None):
     names = []
+    distinct = count if distinct is None else max(1, min(distinct, count))
     for i in range(count):
         sub = os.path.join(folder, "music", f"Artist {i // 20}")
-        os.makedirs(sub, exist_ok=True)
+        if i % 20 == 0:
+            os.makedirs(sub, exist_ok=True)
         name = os.path.join(sub, f"{i:05d} song.mp3")
-        with open(name, "wb") as f:
-            f.write(mp3_bytes(i, id3v2_padding, frames))
+        if i < distinct:
+            with open(name, "wb") as f:
+                f.write(mp3_bytes(i, id3v2_padding, frames))
+        else:
+            os.link(names[i % distinct], name)
         names.append(name)
     playlist = os.path.join(folder, "all.m3u")
     with open(playlist, "w") as f:
@@ -103,8 +118,24 @@ def headless_env(folder):
     return env
 
 
-def run(argv, env=None):
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+
+def can_drop_caches():
+    return os.access(DROP_CACHES, os.W_OK)
+
+
+def drop_caches():
+    """Writes dirty pages out and drops the page cache, dentries and inodes."""
+    os.sync()
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
+def run(argv, env=None, cold=False):
     """Wall seconds and peak resident kilobytes of one run."""
+    if cold:
+        drop_caches()
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -123,10 +154,17 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--id3v2", type=int, default=16000, help="bytes of ID3v2 padding before the audio")
     parser.add_argument("--frames", type=int, default=100)
+    parser.add_argument("--cold", action="store_true", help="drop the page cache before every timed run")
+    parser.add_argument("--distinct", type=int, help="write this many files and hard links for the rest")
     args = parser.parse_args()
+    if args.cold and not can_drop_caches():
+        print(f"--cold needs to write {DROP_CACHES} (root); cold runs skipped")
+        return
 
-    with tempfile.TemporaryDirectory(prefix="batch_speed.") as folder:
-        names, playlist, settings = write_collection(folder, args.files, args.id3v2, args.frames)
+    # The collection lies beside the build (on the disk under test), not in
+    # a temporary file system held in memory.
+    with tempfile.TemporaryDirectory(prefix="batch_speed.", dir=os.environ.get("BATCH_SPEED_DIR")) as folder:
+        names, playlist, settings = write_collection(folder, args.files, args.id3v2, args.frames, args.distinct)
         reader = os.path.join(folder, "minimal_reader")
         source = reader + ".c"
         with open(source, "w") as f:
@@ -134,31 +172,40 @@ def main():
         subprocess.run(["cc", "-O2", "-o", reader, source], check=True)
         env = headless_env(folder)
 
+        one_at_a_time = dict(env, TRACKLORE_READ_AHEAD="0")
         variants = []
         for i, program in enumerate(args.programs):
             label = f"[{i}] {program}"
-            variants.append((f"/E        {label}", [program, settings, "/E"], True))
-            variants.append((f"--version {label}", [program, "--version"], False))
-        variants.append(("minimal reader", [reader, playlist], False))
-        variants.append(("/bin/true", ["/bin/true"], False))
+            variants.append((f"/E        {label}", [program, settings, "/E"], True, env))
+            if args.cold:
+                variants.append((f"/E, no read-ahead {label}", [program, settings, "/E"], True, one_at_a_time))
+            variants.append((f"--version {label}", [program, "--version"], False, env))
+        variants.append(("minimal reader", [reader, playlist], False, env))
+        variants.append(("/bin/true", ["/bin/true"], False, env))
         mp3info = shutil.which("mp3info")
-        if mp3info:
-            variants.append(("mp3info", [mp3info, "-p", "%a %t %S\n"] + names, False))
+        if mp3info and len(names) <= 10000:
+            variants.append(("mp3info", [mp3info, "-p", "%a %t %S\n"] + names, False, env))
 
-        times = {label: [] for label, _, _ in variants}
-        peaks = {label: 0 for label, _, _ in variants}
-        for argv in [v[1] for v in variants]:
-            run(argv, env)  # warm the page cache and the loader
+        times = {label: [] for label, _, _, _ in variants}
+        peaks = {label: 0 for label, _, _, _ in variants}
+        if not args.cold:
+            for _, argv, _, variant_env in variants:
+                run(argv, variant_env)  # warm the page cache and the loader
         for _ in range(args.runs):
-            for label, argv, _ in variants:
-                elapsed, peak = run(argv, env)
+            for label, argv, _, variant_env in variants:
+                elapsed, peak = run(argv, variant_env, args.cold)
                 times[label].append(elapsed)
                 peaks[label] = max(peaks[label], peak)
 
-        print(f"{args.files} files, {args.runs} runs each; median wall time, peak memory")
-        for label, _, batch in variants:
+        state = "cold (page cache dropped before each run)" if args.cold else "warm"
+        distinct = f", {args.distinct} distinct" if args.distinct else ""
+        print(f"{args.files} files{distinct}, {state}, {args.runs} runs each; "
+              "median wall time, ratio to the minimal reader, peak memory")
+        baseline = statistics.median(times["minimal reader"])
+        for label, _, batch, _ in variants:
+            median = statistics.median(times[label])
             memory = f"  {peaks[label] / 1024:7.1f} MB" if batch else ""
-            print(f"  {statistics.median(times[label]) * 1000:9.1f} ms{memory}  {label}")
+            print(f"  {median * 1000:9.1f} ms  {median / baseline:5.2f}x{memory}  {label}")
 
 
 if __name__ == "__main__":

@@ -34,12 +34,18 @@ bool LoadInputList(const std::vector<TInputEntry>& entries, TMPEGAudioList& list
     TIgnoreAllScope run;
     bool ok = true;
     bool first = true;
-    const auto count = static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                                      [](const TInputEntry& e) { return e.Selected; }));
+    std::vector<const TInputEntry*> selected;
+    for (const TInputEntry& entry : entries)
+        if (entry.Selected)
+            selected.push_back(&entry);
+    const auto count = static_cast<int>(selected.size());
+    // The next entries come into the system's cache while one is read.
+    TReadAhead::TPlan plan =
+        list.PlanReads(selected.size(), [&selected](std::size_t i) { return selected[i]->Text; });
     int number = 0;
-    for (const TInputEntry& entry : entries) {
-        if (!entry.Selected)
-            continue;
+    for (const TInputEntry* selectedEntry : selected) {
+        const TInputEntry& entry = *selectedEntry;
+        plan.Reached(static_cast<std::size_t>(number));
         reading.SetEntry(++number, count);
         TMsgAnswer answer = TMsgAnswer::OK;
         do {

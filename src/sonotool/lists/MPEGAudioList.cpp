@@ -134,11 +134,19 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
 }
 } // namespace
 
-int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
+TReadAhead::TPlan TMPEGAudioList::PlanReads(std::size_t count, std::function<std::string(std::size_t)> nameOf)
+{
+    if (!readAhead_)
+        readAhead_ = std::make_unique<TReadAhead>();
+    return readAhead_->Plan(count, std::move(nameOf));
+}
+
+int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader, TReadAhead::TPlan* plan)
 {
     // An entry that fails has had its own prompt; it does not make the list
     // file itself a failure (the caller would then blame the list).
     int last = 0;
+    std::size_t files = 0;
     TListEntry entry;
     while (reader.Next(entry)) {
         int result = 0;
@@ -151,6 +159,8 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader)
                 added.SetFileName(entry.LongFileName);
             added.Fields = std::move(entry.Fields);
         } else {
+            if (plan)
+                plan->Reached(files++);
             result = AddFile(ResolvePlaylistEntry(entry.FileName, source));
         }
         const int position = static_cast<int>(std::min<std::int64_t>(entry.Position, INT_MAX));
@@ -175,7 +185,10 @@ int TMPEGAudioList::LoadPlaylist(const std::string& fileName, TPlaylist (*parse)
         if (!RetryListFile(name, result))
             return result;
     TPlaylist playlist = parse(text);
-    return LoadEntries(name, playlist);
+    TReadAhead::TPlan plan = PlanReads(playlist.Items.size(), [&playlist, &name](std::size_t i) {
+        return ResolvePlaylistEntry(playlist.Items[i].Name, name);
+    });
+    return LoadEntries(name, playlist, &plan);
 }
 
 int TMPEGAudioList::LoadM3U(const std::string& fileName) { return LoadPlaylist(fileName, ParseM3U); }

@@ -6,6 +6,7 @@
 
 #include "sonotool/Messages.h"
 #include "sonotool/audio/MPEGAudio.h"
+#include "sonotool/audio/ReadAhead.h"
 #include "sonotool/lists/CatalogueInfo.h"
 #include "sonotool/lists/FileKinds.h"
 #include "text/EightBitText.h"
@@ -131,6 +132,11 @@ public:
     // a temporary file or an append that a failure takes back. 0, -1 or -2 as SaveM3U.
     int SaveRecords(const std::string& fileName, TListWriter& writer, const TListSaveOptions& options);
 
+    // Fetches the files a loading loop is about to read into the system's
+    // cache ahead of it (TReadAhead): count names, which nameOf gives by
+    // index. The loop calls Reached on the plan before each read.
+    [[nodiscard]] TReadAhead::TPlan PlanReads(std::size_t count, std::function<std::string(std::size_t)> nameOf);
+
     // Orders the records by the expansion of SortStyle (when SortMode is 1
     // and the style holds an item).
     void Sort();
@@ -149,9 +155,12 @@ private:
     // order (files named relative to source's folder are read there), with
     // progress against the reader's total. The result of the last entry
     // (the record's index, -1 or -2); -2 stops at once.
-    int LoadEntries(const std::string& source, TListReader& reader);
+    // plan, when given, hears of each file entry before it is read.
+    int LoadEntries(const std::string& source, TListReader& reader, TReadAhead::TPlan* plan = nullptr);
 
     std::vector<std::unique_ptr<TMPEGAudio>> items_;
     // Made again only when ReadOptions names another encoding.
     TEightBitDecoder id3v1Decoder_;
+    // Made with the first plan.
+    std::unique_ptr<TReadAhead> readAhead_;
 };
