@@ -76,10 +76,12 @@ public:
     {
         if (next_ >= Items.size())
             return false;
-        const TItem& item = Items[next_++];
+        // The name is handed over: a list of a million names is not held
+        // twice while its files are read.
+        TItem& item = Items[next_++];
         entry.Position = item.Position;
         entry.IsRecord = false;
-        entry.FileName = item.Name;
+        entry.FileName = std::move(item.Name);
         return true;
     }
 

@@ -146,9 +146,14 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader, 
     // An entry that fails has had its own prompt; it does not make the list
     // file itself a failure (the caller would then blame the list).
     int last = 0;
-    std::size_t files = 0;
     TListEntry entry;
-    while (reader.Next(entry)) {
+    for (std::size_t taken = 0;; ++taken) {
+        // The plan hears of the entry before the reader gives it: a name
+        // given is no longer there for the fetching threads.
+        if (plan)
+            plan->Reached(taken);
+        if (!reader.Next(entry))
+            break;
         int result = 0;
         if (entry.IsRecord) {
             AddRecord(entry.Record);
@@ -159,8 +164,6 @@ int TMPEGAudioList::LoadEntries(const std::string& source, TListReader& reader, 
                 added.SetFileName(entry.LongFileName);
             added.Fields = std::move(entry.Fields);
         } else {
-            if (plan)
-                plan->Reached(files++);
             result = AddFile(ResolvePlaylistEntry(entry.FileName, source));
         }
         const int position = static_cast<int>(std::min<std::int64_t>(entry.Position, INT_MAX));
@@ -185,6 +188,7 @@ int TMPEGAudioList::LoadPlaylist(const std::string& fileName, TPlaylist (*parse)
         if (!RetryListFile(name, result))
             return result;
     TPlaylist playlist = parse(text);
+    std::string().swap(text);
     TReadAhead::TPlan plan = PlanReads(playlist.Items.size(), [&playlist, &name](std::size_t i) {
         return ResolvePlaylistEntry(playlist.Items[i].Name, name);
     });

@@ -155,7 +155,8 @@ private:
     // order (files named relative to source's folder are read there), with
     // progress against the reader's total. The result of the last entry
     // (the record's index, -1 or -2); -2 stops at once.
-    // plan, when given, hears of each file entry before it is read.
+    // plan, when given, names the reader's entries in order and hears of
+    // each before the reader gives it.
     int LoadEntries(const std::string& source, TListReader& reader, TReadAhead::TPlan* plan = nullptr);
 
     std::vector<std::unique_ptr<TMPEGAudio>> items_;
