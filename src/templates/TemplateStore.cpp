@@ -134,13 +134,17 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
         ++old;
     // The lines above each section go with its template (the records carry
     // them); a deleted template takes its own with it.
-    for (int n = 0; n < old; ++n)
+    for (int n = store.Count(); n < old; ++n)
         ini.SetLinesAbove(TemplateSectionName(n), {});
     for (int i = 0; i < store.Count(); ++i) {
         // Rewritten where the section stands; a stray section behind a gap
         // that a template now takes loses its own keys.
         std::string section = TemplateSectionName(i);
         if (!HoldsTemplate(ini, section, store[i])) {
+            // The comment lines inside go first: they belong to the template
+            // the section held (which carries them), and would otherwise end
+            // up behind the new keys, above the next section.
+            ini.SetLinesInside(section, {});
             ini.ClearSection(section);
             WriteTemplateSection(ini, section, store[i]);
         }
