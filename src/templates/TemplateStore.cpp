@@ -132,10 +132,12 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
     int old = 0;
     while (!ini.ReadString(TemplateSectionName(old), "Name", "").empty())
         ++old;
-    // The lines above each section go with its template (the records carry
-    // them); a deleted template takes its own with it.
+    // Sections that no template takes go first, each with the lines above
+    // it: a deleted template takes its own with it.
     for (int n = store.Count(); n < old; ++n)
         ini.SetLinesAbove(TemplateSectionName(n), {});
+    for (int n = store.Count(); n < old; ++n)
+        ini.RemoveSection(TemplateSectionName(n));
     for (int i = 0; i < store.Count(); ++i) {
         // Rewritten where the section stands; a stray section behind a gap
         // that a template now takes loses its own keys.
@@ -151,10 +153,12 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
         // The section's own comments are those of the template now in it.
         if (ini.LinesInside(section) != store[i].LinesInside)
             ini.SetLinesInside(section, store[i].LinesInside);
-        ini.SetLinesAbove(section, store[i].LinesAbove);
     }
-    for (int n = store.Count(); n < old; ++n)
-        ini.RemoveSection(TemplateSectionName(n));
+    // The lines above each section go with its template (the records carry
+    // them); set once every section stands where it stays, so that no later
+    // change of the sections adds to them.
+    for (int i = 0; i < store.Count(); ++i)
+        ini.SetLinesAbove(TemplateSectionName(i), store[i].LinesAbove);
 }
 
 std::string IniWriteErrorMessage(const TBINIFile& ini)

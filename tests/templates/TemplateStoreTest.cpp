@@ -531,3 +531,24 @@ TEST(TemplateComments, InsideARewrittenSectionDoNotStayBehind)
     EXPECT_EQ(written.find("; Alpha note", note + 1), std::string::npos) << written;
     EXPECT_EQ(ini.LinesAbove("Misc"), (std::vector<std::string>{"; about Misc"}));
 }
+
+// A deleted template whose section came first makes the next one the file's
+// first section: the lines above that template, blank ones included, stay
+// its own there.
+TEST(TemplateComments, AboveATemplateThatADeleteMakesTheFirstSection)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template1]\n"
+                                                 "Name=Beta\n"
+                                                 "\n"
+                                                 "; about Alpha\n"
+                                                 "[Template0]\n"
+                                                 "Name=Alpha\n");
+    TTemplateStore store;
+    ASSERT_EQ(ReadTemplateSections(ini, store), 2);
+    ASSERT_EQ(store[0].LinesAbove, (std::vector<std::string>{"", "; about Alpha"}));
+    store.Delete(1);
+    WriteTemplateSections(ini, store);
+    TTemplateStore again;
+    ASSERT_EQ(ReadTemplateSections(TBINIFile::FromText("x.ini", ini.Text()), again), 1);
+    EXPECT_EQ(again[0], store[0]) << ini.Text();
+}
