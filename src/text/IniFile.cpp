@@ -578,14 +578,23 @@ std::vector<std::string> TBINIFile::ReadSection(std::string_view section) const
 
 std::string TBINIFile::Text() const
 {
-    auto end = [this](const std::string& own) -> const std::string& { return own.empty() ? lineEnd_ : own; };
     std::string text = utf8Mark_ ? "\xEF\xBB\xBF" : "";
+    bool afterLoneCR = false;
+    // A line with its own end, or the file's for a new line. An empty line
+    // written after a lone CR ends as that line does: a line feed would join
+    // the CR into one line end, and the empty line would be lost.
+    auto put = [&](const std::string& raw, const std::string& own) {
+        const std::string& end = own.empty() ? lineEnd_ : own;
+        text += raw;
+        text += (raw.empty() && afterLoneCR && end == "\n") ? "\r" : end;
+        afterLoneCR = text.back() == '\r';
+    };
     for (const Line& line : preamble_)
-        text += line.raw + end(line.end);
+        put(line.raw, line.end);
     for (const Section& section : sections_) {
-        text += section.header + end(section.headerEnd);
+        put(section.header, section.headerEnd);
         for (const Line& line : section.lines)
-            text += line.raw + end(line.end);
+            put(line.raw, line.end);
     }
     return text;
 }

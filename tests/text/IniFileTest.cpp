@@ -376,6 +376,24 @@ TEST(IniLinesAbove, OfTheFirstSectionKeepTheirBlankLinesAndTheOpening)
     EXPECT_EQ(mixed.Text(), "[B]\r\nK=1\n; b\n[A]\r\n");
 }
 
+// A file whose lines mostly end in LF, with one ending in a lone CR: an
+// empty line written after that one must not take a line feed, which would
+// join the two into one CR LF line end.
+TEST(IniLinesAbove, AnEmptyLineAfterALoneCarriageReturnStaysALine)
+{
+    const std::string text = "; file\n\r[A]\nX=1\rY=2\r[B]\nZ=3\n";
+    TBINIFile ini = TBINIFile::FromText("x.ini", text);
+    EXPECT_EQ(ini.Text(), text);
+    ini.SetLinesAbove("A", {"", "; a"});
+    ini.SetLinesAbove("B", {"", "", "; b"});
+    ini.SetLinesInside("A", {{"", "Y"}});
+    const TBINIFile back = TBINIFile::FromText("x.ini", ini.Text());
+    EXPECT_EQ(back.LinesAbove("A"), (std::vector<std::string>{"", "; a"})) << ini.Text();
+    EXPECT_EQ(back.LinesAbove("B"), (std::vector<std::string>{"", "", "; b"})) << ini.Text();
+    EXPECT_EQ(back.LinesInside("A"), (std::vector<TBINIFile::TInsideLine>{{"", "Y"}})) << ini.Text();
+    EXPECT_EQ(back.Text(), ini.Text());
+}
+
 // The comment and blank lines before a section's last key are its own, each
 // above its key; those behind the last key stand above the next header.
 TEST(IniLinesInside, AreReadAndReplacedAboveTheirKeys)
