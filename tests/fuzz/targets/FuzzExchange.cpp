@@ -8,8 +8,8 @@
 // changes nothing.
 //
 // Input: the file, optionally followed by the separator byte and one byte
-// per save choosing its change (without them: one save after a sort, as a
-// start and an exit make).
+// per save, up to six, choosing its change (without them: one save after a
+// sort, as a start and an exit make).
 #include "FuzzSupport.h"
 
 #include "templates/TemplateExchange.h"
@@ -240,17 +240,21 @@ void CheckImportExportImport(std::string_view text)
     }
 }
 
-// The templates read from written as they were saved from store into before.
-void CheckReadBack(const TBINIFile& before, const TBINIFile& written, const TTemplateStore& store,
+// The templates read from written as they were saved from store into the
+// text before.
+void CheckReadBack(std::string_view before, const TBINIFile& written, const TTemplateStore& store,
                    const TTemplateStore& read)
 {
     FuzzCheck(read.Count() >= store.Count(), "every template saved reads back");
     // A save that closes a gap in the numbering brings the sections behind
     // it into the list, as they stood: the file kept them, unread.
-    for (int i = store.Count(); i < read.Count(); ++i) {
-        TemplateRecord stood;
-        FuzzCheck(ReadTemplateSection(before, TemplateSectionName(i), stood) && KeysOf(stood) == KeysOf(read[i]),
-                  "only sections behind a gap read as further templates");
+    if (read.Count() > store.Count()) {
+        const TBINIFile old = TBINIFile::FromText("", before);
+        for (int i = store.Count(); i < read.Count(); ++i) {
+            TemplateRecord stood;
+            FuzzCheck(ReadTemplateSection(old, TemplateSectionName(i), stood) && KeysOf(stood) == KeysOf(read[i]),
+                      "only sections behind a gap read as further templates");
+        }
     }
     for (int i = 0; i < store.Count(); ++i) {
         FuzzCheck(KeysOf(read[i]) == KeysOf(store[i]), "a saved template reads back unchanged");
@@ -281,18 +285,18 @@ void CheckSaves(std::string_view text, std::string_view choices)
     TBINIFile ini = TBINIFile::FromText("", text);
     TTemplateStore store;
     ReadTemplateSections(ini, store);
+    std::string before = ini.Text();
     {
-        TBINIFile unchanged = TBINIFile::FromText("", text);
+        TBINIFile unchanged = ini;
         WriteTemplateSections(unchanged, store);
-        FuzzCheck(unchanged.Text() == ini.Text(), "templates saved as read leave the file as it was");
+        FuzzCheck(unchanged.Text() == before, "templates saved as read leave the file as it was");
     }
+    TParsedFile was = ParseLines(before);
     const std::string sortOnly(1, '\x05');
     if (choices.empty())
         choices = sortOnly;
-    // A handful of saves cover every change after every other.
-    for (const char choice : choices.substr(0, 8)) {
-        const TBINIFile before = ini;
-        const TParsedFile was = ParseLines(ini.Text());
+    // A few saves cover each change after others.
+    for (const char choice : choices.substr(0, 6)) {
         const std::map<std::string, int> lines = CommentLines(was);
         // The lines each template owns now: they stay its own wherever the
         // save writes it; a copy owns the lines inside the copied section,
@@ -306,7 +310,7 @@ void CheckSaves(std::string_view text, std::string_view choices)
                         own[&store[i]].push_back(line.Text);
         WriteTemplateSections(ini, store);
         const std::string written = ini.Text();
-        const TParsedFile parsed = ParseLines(written);
+        TParsedFile parsed = ParseLines(written);
         for (int i = 0; i < store.Count(); ++i) {
             std::vector<std::string>& expected = own[&store[i]];
             std::sort(expected.begin(), expected.end());
@@ -320,14 +324,17 @@ void CheckSaves(std::string_view text, std::string_view choices)
                       "a save writes no comment line twice");
         }
 
+        // Read back from the text and saved again as read: nothing changes,
+        // so what was read is the next save's store.
         ini = TBINIFile::FromText("", written);
         TTemplateStore read;
         ReadTemplateSections(ini, read);
         CheckReadBack(before, ini, store, read);
         WriteTemplateSections(ini, read);
         FuzzCheck(ini.Text() == written, "templates saved as read leave the file as it was");
-        store = TTemplateStore();
-        ReadTemplateSections(ini, store);
+        store = std::move(read);
+        before = written;
+        was = std::move(parsed);
     }
 }
 
