@@ -500,9 +500,15 @@ void TBINIFile::MoveTrailingLinesUp(std::size_t index)
     std::size_t start = TrailingNonKeyStart(lines);
     if (index + 1 == sections_.size() || start == lines.size())
         return;
+    // Before what becomes the first section, lines with a blank one among
+    // them need an opening, or the part up to that blank line would read as
+    // the opening: where there is none yet, a blank line is that opening.
+    const bool noOpening = index == 0 && AboveStart(preamble_) == 0;
     above.insert(above.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(start)),
                  std::make_move_iterator(lines.end()));
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+    if (noOpening && std::any_of(above.begin(), above.end(), [](const Line& l) { return IsBlankLine(l.raw); }))
+        above.insert(above.begin(), Line{});
 }
 
 void TBINIFile::RemoveSection(std::string_view section)

@@ -376,6 +376,34 @@ TEST(IniLinesAbove, OfTheFirstSectionKeepTheirBlankLinesAndTheOpening)
     EXPECT_EQ(mixed.Text(), "[B]\r\nK=1\n; b\n[A]\r\n");
 }
 
+// Removing the first section leaves the lines above the next one as its
+// own, blank lines included, now that it is the first.
+TEST(IniLinesAbove, OfTheSectionAfterARemovedFirstOneStayItsOwn)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        Lines above;  // of B after A is removed
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a blank line between comments", "[A]\nX=1\n; b\n\n; more\n[B]\nY=2\n", {"; b", "", "; more"},
+         "\n; b\n\n; more\n[B]\nY=2\n"},
+        {"no blank line", "; a\n[A]\nX=1\n; b\n[B]\nY=2\n", {"; a", "; b"}, "; a\n; b\n[B]\nY=2\n"},
+        {"lines above the removed one too", "; a\n[A]\nX=1\n; b\n\n[B]\nY=2\n", {"; a", "; b", ""},
+         "\n; a\n; b\n\n[B]\nY=2\n"},
+        {"an opening stays one", "; file\n\n[A]\nX=1\n; b\n\n[B]\nY=2\n", {"; b", ""},
+         "; file\n\n; b\n\n[B]\nY=2\n"},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", c.text);
+        ini.RemoveSection("A");
+        EXPECT_EQ(ini.Text(), c.expected) << c.name;
+        EXPECT_EQ(ini.LinesAbove("B"), c.above) << c.name;
+    }
+}
+
 // A file whose lines mostly end in LF, with one ending in a lone CR: an
 // empty line written after that one must not take a line feed, which would
 // join the two into one CR LF line end.
