@@ -17,7 +17,8 @@
 // are kept as they stand when the file is rewritten, and every line read
 // keeps its own line end, so a rewrite changes only what was written. Any
 // line ending is read; new lines take the file's first one (LF for a new
-// file).
+// file), except that an empty line after one ending in a lone CR ends in CR
+// too, so that the two line ends are not read as one CR LF.
 #pragma once
 
 #include "text/TextHelpers.h"
