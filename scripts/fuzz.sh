@@ -7,11 +7,12 @@
 # With FUZZ_RUNS=N set, each target stops after N executions instead (the
 # time limit still holds when given: FUZZ_RUNS=10000000 scripts/fuzz.sh 0 ini).
 #
-# Targets: mpeg id3v2 m3u pls catalogue ini expand formats mounttable (all
-# when none is named). New inputs grow build-fuzz/corpus/<target>/; an input
-# that makes a target fail is written to build-fuzz/findings/<target>/ and the
-# script ends with status 1. Keep such an input, once its cause is mended, in
-# tests/fuzz/regressions/<target>/: the unit tests replay it from then on.
+# Targets: mpeg id3v2 m3u pls catalogue ini expand formats mounttable
+# exchange (all when none is named). New inputs grow
+# build-fuzz/corpus/<target>/; an input that makes a target fail is written
+# to build-fuzz/findings/<target>/ and the script ends with status 1. Keep
+# such an input, once its cause is mended, in tests/fuzz/regressions/<target>/:
+# the unit tests replay it from then on.
 # Each target's executions are added up in build-fuzz/executions.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(mpeg id3v2 m3u pls catalogue ini expand formats mounttable)
+  targets=(mpeg id3v2 m3u pls catalogue ini expand formats mounttable exchange)
 fi
 
 # -O1 with line tables: quick to build, fast enough to fuzz, and stacks that

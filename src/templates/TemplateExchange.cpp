@@ -111,16 +111,8 @@ std::vector<std::string> SectionsBehindAGap(const TBINIFile& file, int read)
 
 } // namespace
 
-TTemplateImport ImportTemplates(TBINIFile& settings, const std::string& fileName, TTemplateListModel& model)
+int ImportTemplateSections(const TBINIFile& file, TTemplateListModel& model, TTemplateImport& import)
 {
-    TTemplateImport import;
-    RememberExchangeFile(settings, fileName);
-    const TBINIFile file(fileName);
-    if (file.LoadFailed()) {
-        ReportUnreadable(fileName);
-        return import;
-    }
-    import.Read = true;
     TTemplateStore read;
     const int count = ReadTemplateSections(file, read);
     for (int i = 0; i < count; ++i) {
@@ -136,6 +128,20 @@ TTemplateImport ImportTemplates(TBINIFile& settings, const std::string& fileName
         import.Added.push_back(name);
         model.Store().Add(std::move(record));
     }
+    return count;
+}
+
+TTemplateImport ImportTemplates(TBINIFile& settings, const std::string& fileName, TTemplateListModel& model)
+{
+    TTemplateImport import;
+    RememberExchangeFile(settings, fileName);
+    const TBINIFile file(fileName);
+    if (file.LoadFailed()) {
+        ReportUnreadable(fileName);
+        return import;
+    }
+    import.Read = true;
+    const int count = ImportTemplateSections(file, model, import);
     if (count > 0 && !EndsWithLineEnd(fileName))
         import.Problems.push_back("The file ends in the middle of a line: it may be cut short, and \"" +
                                   import.Added.back() + "\" may be incomplete.");

@@ -53,6 +53,12 @@ struct TTemplateImport {
     std::vector<std::string> Problems;      // templates added that need a look, and sections skipped
 };
 
+// The import's work on the file's text: appends every template of file's
+// sections to the store of model (unsorted), each under a name the store
+// does not have yet; fills Added, Renamed and the problems of their styles.
+// Returns how many templates were added.
+int ImportTemplateSections(const TBINIFile& file, TTemplateListModel& model, TTemplateImport& import);
+
 // Import from the file name: remembers it, then appends every template of
 // its sections to the store, sorts the store and refreshes the list (no row
 // selected). A name the store has already is made unique (UniqueTemplateName).

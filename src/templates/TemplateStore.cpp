@@ -132,25 +132,33 @@ void WriteTemplateSections(TBINIFile& ini, const TTemplateStore& store)
     int old = 0;
     while (!ini.ReadString(TemplateSectionName(old), "Name", "").empty())
         ++old;
-    // The lines above each section go with its template (the records carry
-    // them); a deleted template takes its own with it.
-    for (int n = 0; n < old; ++n)
+    // Sections that no template takes go first, each with the lines above
+    // it: a deleted template takes its own with it.
+    for (int n = store.Count(); n < old; ++n)
         ini.SetLinesAbove(TemplateSectionName(n), {});
+    for (int n = store.Count(); n < old; ++n)
+        ini.RemoveSection(TemplateSectionName(n));
     for (int i = 0; i < store.Count(); ++i) {
         // Rewritten where the section stands; a stray section behind a gap
         // that a template now takes loses its own keys.
         std::string section = TemplateSectionName(i);
         if (!HoldsTemplate(ini, section, store[i])) {
+            // The comment lines inside go first: they belong to the template
+            // the section held (which carries them), and would otherwise end
+            // up behind the new keys, above the next section.
+            ini.SetLinesInside(section, {});
             ini.ClearSection(section);
             WriteTemplateSection(ini, section, store[i]);
         }
         // The section's own comments are those of the template now in it.
         if (ini.LinesInside(section) != store[i].LinesInside)
             ini.SetLinesInside(section, store[i].LinesInside);
-        ini.SetLinesAbove(section, store[i].LinesAbove);
     }
-    for (int n = store.Count(); n < old; ++n)
-        ini.RemoveSection(TemplateSectionName(n));
+    // The lines above each section go with its template (the records carry
+    // them); set once every section stands where it stays, so that no later
+    // change of the sections adds to them.
+    for (int i = 0; i < store.Count(); ++i)
+        ini.SetLinesAbove(TemplateSectionName(i), store[i].LinesAbove);
 }
 
 std::string IniWriteErrorMessage(const TBINIFile& ini)

@@ -104,6 +104,9 @@ bool ParseInteger(std::string_view text, int& result)
     return true;
 }
 
+// A blank line: nothing but blanks and tabs.
+bool IsBlankLine(std::string_view raw) { return TrimBlanks(raw).empty(); }
+
 bool HasQuotePair(std::string_view value)
 {
     return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
@@ -365,11 +368,12 @@ std::size_t TBINIFile::TrailingNonKeyStart(const std::vector<Line>& lines)
 std::size_t TBINIFile::AboveStart(const std::vector<Line>& block) const
 {
     std::size_t start = TrailingNonKeyStart(block);
-    // Above the first section only the paragraph touching its header counts:
-    // the file's own opening comment stays at the top.
-    if (&block == &preamble_)
-        for (std::size_t i = block.size(); i-- > start;)
-            if (TrimBlanks(block[i].raw).empty())
+    // Before the first section and its keys, the lines up to the first blank
+    // one are the file's opening comment and stay at the top; the rest are
+    // the section's own, blank lines included.
+    if (&block == &preamble_ && start == 0)
+        for (std::size_t i = 0; i < block.size(); ++i)
+            if (IsBlankLine(block[i].raw))
                 return i + 1;
     return start;
 }
@@ -389,12 +393,30 @@ void TBINIFile::SetLinesAbove(std::string_view section, const std::vector<std::s
     if (!block)
         return;
     modified_ = true;
-    block->erase(block->begin() + static_cast<std::ptrdiff_t>(AboveStart(*block)), block->end());
+    std::vector<Line> added;
     for (const std::string& text : lines) {
         Line line;
         line.raw = OneLine(text);
-        block->push_back(std::move(line));
+        added.push_back(std::move(line));
     }
+    // Lines that stand there already keep their own line ends.
+    const auto start = block->begin() + static_cast<std::ptrdiff_t>(AboveStart(*block));
+    if (std::equal(start, block->end(), added.begin(), added.end(),
+                   [](const Line& a, const Line& b) { return a.raw == b.raw; }))
+        return;
+    block->erase(start, block->end());
+    // An empty opening (none, or a single blank line) is a blank line where
+    // the lines hold one, so that the lines up to it do not read back as the
+    // opening, and nothing where they hold none.
+    if (block == &preamble_ && (block->empty() || (block->size() == 1 && IsBlankLine(block->front().raw)))) {
+        const bool needed =
+            std::any_of(added.begin(), added.end(), [](const Line& l) { return IsBlankLine(l.raw); });
+        if (needed && block->empty())
+            block->emplace_back();
+        else if (!needed)
+            block->clear();
+    }
+    block->insert(block->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
 std::vector<TBINIFile::TInsideLine> TBINIFile::LinesInside(std::string_view section) const
@@ -478,9 +500,15 @@ void TBINIFile::MoveTrailingLinesUp(std::size_t index)
     std::size_t start = TrailingNonKeyStart(lines);
     if (index + 1 == sections_.size() || start == lines.size())
         return;
+    // Before what becomes the first section, lines with a blank one among
+    // them need an opening, or the part up to that blank line would read as
+    // the opening: where there is none yet, a blank line is that opening.
+    const bool noOpening = index == 0 && AboveStart(preamble_) == 0;
     above.insert(above.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(start)),
                  std::make_move_iterator(lines.end()));
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+    if (noOpening && std::any_of(above.begin(), above.end(), [](const Line& l) { return IsBlankLine(l.raw); }))
+        above.insert(above.begin(), Line{});
 }
 
 void TBINIFile::RemoveSection(std::string_view section)
@@ -556,14 +584,23 @@ std::vector<std::string> TBINIFile::ReadSection(std::string_view section) const
 
 std::string TBINIFile::Text() const
 {
-    auto end = [this](const std::string& own) -> const std::string& { return own.empty() ? lineEnd_ : own; };
     std::string text = utf8Mark_ ? "\xEF\xBB\xBF" : "";
+    bool afterLoneCR = false;
+    // A line with its own end, or the file's for a new line. An empty line
+    // written after a lone CR ends as that line does: a line feed would join
+    // the CR into one line end, and the empty line would be lost.
+    auto put = [&](const std::string& raw, const std::string& own) {
+        const std::string& end = own.empty() ? lineEnd_ : own;
+        text += raw;
+        text += (raw.empty() && afterLoneCR && end == "\n") ? "\r" : end;
+        afterLoneCR = text.back() == '\r';
+    };
     for (const Line& line : preamble_)
-        text += line.raw + end(line.end);
+        put(line.raw, line.end);
     for (const Section& section : sections_) {
-        text += section.header + end(section.headerEnd);
+        put(section.header, section.headerEnd);
         for (const Line& line : section.lines)
-            text += line.raw + end(line.end);
+            put(line.raw, line.end);
     }
     return text;
 }

@@ -17,7 +17,8 @@
 // are kept as they stand when the file is rewritten, and every line read
 // keeps its own line end, so a rewrite changes only what was written. Any
 // line ending is read; new lines take the file's first one (LF for a new
-// file).
+// file), except that an empty line after one ending in a lone CR ends in CR
+// too, so that the two line ends are not read as one CR LF.
 #pragma once
 
 #include "text/TextHelpers.h"
@@ -92,9 +93,15 @@ public:
 
     // The comment and blank lines directly above the section's header (the
     // lines after the last key of the block before it); empty when the
-    // section is absent.
+    // section is absent. Above the file's first section, where no key
+    // stands before it, the lines up to and including the first blank line
+    // are the file's opening comment and not the section's: its lines are
+    // those after that blank line, or all of them when there is none.
     std::vector<std::string> LinesAbove(std::string_view section) const;
-    // Replaces those lines with lines.
+    // Replaces those lines with lines (lines equal to them stay as they
+    // stand); the file's opening stays. An empty opening (none, or a single
+    // blank line) becomes a single blank line where lines hold a blank line,
+    // so that they read back whole, and nothing where they hold none.
     void SetLinesAbove(std::string_view section, const std::vector<std::string>& lines);
 
     // The comment and blank lines inside the section: those before its last

@@ -451,3 +451,104 @@ TEST(TemplateComments, InsideASectionFollowTheirTemplate)
     WriteTemplateSections(ini, again);
     EXPECT_EQ(ini.Text(), written);
 }
+
+// A template whose lines above hold blank lines keeps all of them when a
+// save writes it into the file's first section, where the lines up to the
+// first blank one are the file's opening: with an opening comment and
+// without one (an exchange file that begins with its first template).
+TEST(TemplateComments, WithBlankLinesFollowTheirTemplateIntoTheFirstSection)
+{
+    using Lines = std::vector<std::string>;
+    const Lines zetaAbove = {"; Zeta: body style made by hand,", "; for the web page", "",
+                             "; second paragraph"};
+    for (const std::string opening : {"", "; my templates\n\n"}) {
+        SCOPED_TRACE(opening);
+        const std::string text = opening + "; Zulu\n"
+                                           "[Template0]\n"
+                                           "Name=Zulu\n"
+                                           "\n"
+                                           "; Zeta: body style made by hand,\n"
+                                           "; for the web page\n"
+                                           "\n"
+                                           "; second paragraph\n"
+                                           "[Template1]\n"
+                                           "Name=Zeta\n"
+                                           "BodyStyle1=\"%Title%\"\n";
+        TBINIFile ini = TBINIFile::FromText("x.tlt", text);
+        TTemplateStore store;
+        ASSERT_EQ(ReadTemplateSections(ini, store), 2);
+        ASSERT_EQ(store[1].LinesAbove, (Lines{"", "; Zeta: body style made by hand,", "; for the web page", "",
+                                              "; second paragraph"}));
+        store[1].LinesAbove = zetaAbove;  // as a comment edited in the program would be
+        SortTemplates(store);
+        ASSERT_EQ(Names(store), (Lines{"Zeta", "Zulu"}));
+        WriteTemplateSections(ini, store);
+        const std::string written = ini.Text();
+        EXPECT_TRUE(written.starts_with(opening)) << written;
+
+        TTemplateStore again;
+        ASSERT_EQ(ReadTemplateSections(TBINIFile::FromText("x.tlt", written), again), 2);
+        EXPECT_EQ(again[0].LinesAbove, zetaAbove) << written;
+        EXPECT_EQ(again[1].LinesAbove, (Lines{"; Zulu"})) << written;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(again[i], store[i]) << i << "\n" << written;
+        // Written once more as read, the file stays as it is.
+        WriteTemplateSections(ini, again);
+        EXPECT_EQ(ini.Text(), written);
+
+        // Zeta deleted: its lines go with it, the opening stays.
+        again.Delete(0);
+        WriteTemplateSections(ini, again);
+        const std::string without = ini.Text();
+        EXPECT_EQ(without, opening + "; Zulu\n[Template0]\nName=Zulu\nExtension=\nGroupData=0\n"
+                                     "GroupDataStyle1=\"%Artist% \"\nSortData=0\n"
+                                     "SortDataStyle1=\"%Artist%%Title% \"\nSortDescending=0\n");
+    }
+}
+
+// A section that a save gives to another template loses the comment lines
+// inside it: they went with their template, and would otherwise stand behind
+// the new keys, above the next section.
+TEST(TemplateComments, InsideARewrittenSectionDoNotStayBehind)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template0]\n"
+                                                 "Name=Zulu\n"
+                                                 "[Template1]\n"
+                                                 "Name=Alpha\n"
+                                                 "; Alpha note\n"
+                                                 "BodyStyle1=\"%Title%\"\n"
+                                                 "; about Misc\n"
+                                                 "[Misc]\n"
+                                                 "X=1\n");
+    TTemplateStore store;
+    ASSERT_EQ(ReadTemplateSections(ini, store), 2);
+    SortTemplates(store);
+    WriteTemplateSections(ini, store);
+    const std::string written = ini.Text();
+    const std::size_t note = written.find("; Alpha note\nBodyStyle1=");
+    ASSERT_NE(note, std::string::npos) << written;
+    EXPECT_LT(note, written.find("[Template1]")) << written;
+    EXPECT_EQ(written.find("; Alpha note", note + 1), std::string::npos) << written;
+    EXPECT_EQ(ini.LinesAbove("Misc"), (std::vector<std::string>{"; about Misc"}));
+}
+
+// A deleted template whose section came first makes the next one the file's
+// first section: the lines above that template, blank ones included, stay
+// its own there.
+TEST(TemplateComments, AboveATemplateThatADeleteMakesTheFirstSection)
+{
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[Template1]\n"
+                                                 "Name=Beta\n"
+                                                 "\n"
+                                                 "; about Alpha\n"
+                                                 "[Template0]\n"
+                                                 "Name=Alpha\n");
+    TTemplateStore store;
+    ASSERT_EQ(ReadTemplateSections(ini, store), 2);
+    ASSERT_EQ(store[0].LinesAbove, (std::vector<std::string>{"", "; about Alpha"}));
+    store.Delete(1);
+    WriteTemplateSections(ini, store);
+    TTemplateStore again;
+    ASSERT_EQ(ReadTemplateSections(TBINIFile::FromText("x.ini", ini.Text()), again), 1);
+    EXPECT_EQ(again[0], store[0]) << ini.Text();
+}

@@ -309,6 +309,119 @@ TEST(IniLinesAbove, StayAboveTheirHeader)
     EXPECT_TRUE(ini.LinesAbove("Missing").empty());
 }
 
+// Above the first section the lines up to the first blank one are the
+// file's opening; the rest are the section's, blank lines included. Any
+// lines written above it read back whole and leave the opening at the top.
+TEST(IniLinesAbove, OfTheFirstSectionKeepTheirBlankLinesAndTheOpening)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string before;  // the text before "[A]"
+        std::string opening; // the part of it that stays at the top when other lines are written
+        Lines above;
+    };
+    const Case cases[] = {
+        {"no lines", "", "", {}},
+        {"an opening of one paragraph", "; file\n; more\n\n; about A\n", "; file\n; more\n\n", {"; about A"}},
+        {"an opening and two paragraphs", "; file\n\n; first\n\n; about A\n", "; file\n\n",
+         {"; first", "", "; about A"}},
+        {"no blank line: no opening", "; about A\n; more\n", "", {"; about A", "; more"}},
+        // An empty opening is written as a blank line only where the lines need one.
+        {"a blank line first: an empty opening", "\n; a\n\n; b\n", "", {"; a", "", "; b"}},
+        {"only a blank line", "\n", "", {}},
+        {"blanks and a tab make a blank line", "; file\n \t\n; about A\n", "; file\n \t\n", {"; about A"}},
+        {"keys before the section: the lines after the last", "; file\n\nK=1\n; k\n\n; about A\n",
+         "; file\n\nK=1\n", {"; k", "", "; about A"}},
+    };
+    const Lines written[] = {
+        {}, {"; x"}, {"", "; x"}, {"; a", "", "; b"}, {"; a", ""}, {""}, {"; a", "", "", "; b", ""},
+    };
+    const std::string after = "[A]\nX=1\n\n; about B\n[B]\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.before + after;
+        TBINIFile ini = TBINIFile::FromText("x.ini", text);
+        EXPECT_EQ(ini.LinesAbove("A"), c.above);
+        EXPECT_EQ(ini.LinesAbove("B"), (Lines{"", "; about B"}));
+        ini.SetLinesAbove("A", c.above);
+        EXPECT_EQ(ini.Text(), text) << "the lines read, written back, change nothing";
+        for (const Lines& lines : written) {
+            TBINIFile changed = TBINIFile::FromText("x.ini", text);
+            changed.SetLinesAbove("A", lines);
+            const std::string out = changed.Text();
+            SCOPED_TRACE(out);
+            EXPECT_TRUE(out.starts_with(c.opening));
+            const TBINIFile back = TBINIFile::FromText("x.ini", out);
+            EXPECT_EQ(back.LinesAbove("A"), lines);
+            EXPECT_EQ(back.LinesAbove("B"), (Lines{"", "; about B"}));
+            // Written once more, as a save that keeps the section there does.
+            TBINIFile again = TBINIFile::FromText("x.ini", out);
+            again.SetLinesAbove("A", {});
+            again.SetLinesAbove("A", lines);
+            EXPECT_EQ(again.Text(), out);
+        }
+    }
+    // The empty opening is written only where the lines need it.
+    TBINIFile ini = TBINIFile::FromText("x.ini", "[A]\n");
+    ini.SetLinesAbove("A", {"; a"});
+    EXPECT_EQ(ini.Text(), "; a\n[A]\n");
+    ini.SetLinesAbove("A", {"; a", "", "; b"});
+    EXPECT_EQ(ini.Text(), "\n; a\n\n; b\n[A]\n");
+    ini.SetLinesAbove("A", {"; c"});
+    EXPECT_EQ(ini.Text(), "; c\n[A]\n");
+    // Lines written as they stand keep their own line ends.
+    TBINIFile mixed = TBINIFile::FromText("x.ini", "[B]\r\nK=1\n; b\n[A]\r\n");
+    mixed.SetLinesAbove("A", {"; b"});
+    EXPECT_EQ(mixed.Text(), "[B]\r\nK=1\n; b\n[A]\r\n");
+}
+
+// Removing the first section leaves the lines above the next one as its
+// own, blank lines included, now that it is the first.
+TEST(IniLinesAbove, OfTheSectionAfterARemovedFirstOneStayItsOwn)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        Lines above;  // of B after A is removed
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a blank line between comments", "[A]\nX=1\n; b\n\n; more\n[B]\nY=2\n", {"; b", "", "; more"},
+         "\n; b\n\n; more\n[B]\nY=2\n"},
+        {"no blank line", "; a\n[A]\nX=1\n; b\n[B]\nY=2\n", {"; a", "; b"}, "; a\n; b\n[B]\nY=2\n"},
+        {"lines above the removed one too", "; a\n[A]\nX=1\n; b\n\n[B]\nY=2\n", {"; a", "; b", ""},
+         "\n; a\n; b\n\n[B]\nY=2\n"},
+        {"an opening stays one", "; file\n\n[A]\nX=1\n; b\n\n[B]\nY=2\n", {"; b", ""},
+         "; file\n\n; b\n\n[B]\nY=2\n"},
+    };
+    for (const Case& c : cases) {
+        TBINIFile ini = TBINIFile::FromText("x.ini", c.text);
+        ini.RemoveSection("A");
+        EXPECT_EQ(ini.Text(), c.expected) << c.name;
+        EXPECT_EQ(ini.LinesAbove("B"), c.above) << c.name;
+    }
+}
+
+// A file whose lines mostly end in LF, with one ending in a lone CR: an
+// empty line written after that one must not take a line feed, which would
+// join the two into one CR LF line end.
+TEST(IniLinesAbove, AnEmptyLineAfterALoneCarriageReturnStaysALine)
+{
+    const std::string text = "; file\n\r[A]\nX=1\rY=2\r[B]\nZ=3\n";
+    TBINIFile ini = TBINIFile::FromText("x.ini", text);
+    EXPECT_EQ(ini.Text(), text);
+    ini.SetLinesAbove("A", {"", "; a"});
+    ini.SetLinesAbove("B", {"", "", "; b"});
+    ini.SetLinesInside("A", {{"", "Y"}});
+    const TBINIFile back = TBINIFile::FromText("x.ini", ini.Text());
+    EXPECT_EQ(back.LinesAbove("A"), (std::vector<std::string>{"", "; a"})) << ini.Text();
+    EXPECT_EQ(back.LinesAbove("B"), (std::vector<std::string>{"", "", "; b"})) << ini.Text();
+    EXPECT_EQ(back.LinesInside("A"), (std::vector<TBINIFile::TInsideLine>{{"", "Y"}})) << ini.Text();
+    EXPECT_EQ(back.Text(), ini.Text());
+}
+
 // The comment and blank lines before a section's last key are its own, each
 // above its key; those behind the last key stand above the next header.
 TEST(IniLinesInside, AreReadAndReplacedAboveTheirKeys)
