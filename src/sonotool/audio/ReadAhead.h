@@ -24,8 +24,8 @@ public:
     static constexpr std::int64_t TailBytes = 16 * 1024;
     // The most bytes of an ID3v2 tag asked for beyond the head.
     static constexpr std::int64_t MaxTagBytes = 4 * 1024 * 1024;
-    static constexpr unsigned DefaultThreads = 8;
-    static constexpr std::size_t DefaultDepth = 64;
+    static constexpr unsigned DefaultThreads = 16;
+    static constexpr std::size_t DefaultDepth = 128;
     // After this many files in a row found in the cache, only every
     // ProbeStride-th file is looked at, until one is not there.
     static constexpr std::size_t CachedRunToProbe = 16;
