@@ -128,7 +128,8 @@ TEST(ReadAhead, OffOrOneFileFetchesNothing)
 }
 
 // No kind of name blocks a fetch or is read: a pipe without writer, a
-// folder, a device, an empty file, a missing one; a real file is fetched.
+// folder, a device, an empty file, a missing one; a real file is looked at,
+// also through a plan.
 TEST(ReadAhead, NoFileKindStopsTheFetching)
 {
     TempDir dir;
@@ -141,8 +142,13 @@ TEST(ReadAhead, NoFileKindStopsTheFetching)
         pipe, dir.Path().string(), "/dev/zero", dir.Write("empty.mp3", ""), dir.File("missing.mp3"),
         dir.Write("song.mp3", BuildMpegFile(spec)),
     };
-    for (const std::string& name : names)
-        TReadAhead::Fetch(name);  // returns at once: the test would hang otherwise
+    // Each returns at once (the test would hang otherwise); none but the
+    // song is a file with bytes, so none is reported found in the cache.
+    // (Whether the song is depends on the file system's support of the
+    // cache probe.)
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        EXPECT_FALSE(TReadAhead::Fetch(names[i])) << names[i];
+    TReadAhead::Fetch(names.back());
     TReadAhead ahead(8, 2);
     TAskedNames asked(names);
     {
